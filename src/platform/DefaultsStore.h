@@ -1,0 +1,44 @@
+#pragma once
+
+// The key-value defaults store: one dictionary of typed property-list values,
+// kept in memory and written as a binary property list after every change,
+// atomically (see AtomicFile). A store file that cannot be read is renamed
+// aside with a ".corrupt" suffix and logged, never silently overwritten.
+// Main thread only.
+
+#include "plist/PlistValue.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+class DefaultsStore {
+public:
+    // Opens (or starts) the store kept in filePath.
+    explicit DefaultsStore(QString filePath);
+
+    // The app's standard store at AppPaths::preferencesFile(), opened on first use.
+    static DefaultsStore& standard();
+
+    QString filePath() const { return m_filePath; }
+
+    // The value under key, or nullptr when there is none. The pointer is valid
+    // until the next change of the store.
+    const PlistValue* object(QStringView key) const;
+    std::optional<QString> string(QStringView key) const;
+    std::optional<QByteArray> data(QStringView key) const;
+    std::optional<bool> boolean(QStringView key) const;
+
+    // Replace or remove a value and write the store. The in-memory value
+    // changes even when writing fails; false tells that the file was not written.
+    bool setObject(const QString& key, PlistValue value);
+    bool removeObject(QStringView key);
+
+private:
+    void load();
+    bool persist();
+
+    QString m_filePath;
+    PlistDictionary m_values;
+};
