@@ -1,2 +1,52 @@
+// Corvana, the app: start-up loads the stored state and opens the window.
+
+#include "AppPaths.h"
+#include "GlobalSettings.h"
+#include "RemoteConfigValues.h"
+#include "analytics/AnalyticsReporter.h"
+#include "storage/AppSettings.h"
+#include "storage/ChatStore.h"
+
 #include <QApplication>
-int main(int argc, char** argv) { QApplication app(argc, argv); return 0; }
+#include <QLabel>
+#include <QMainWindow>
+
+#include <memory>
+
+namespace {
+// The speech settings, then the chats and favourites, then the two model
+// choices; then the analytics reporter and the one remote-configuration fetch.
+void launch() {
+    AppSettings::shared().load();
+    ChatStore::shared().loadChats();
+    ChatStore::shared().loadFavorites();
+    GlobalSettings::restoreSelectedModel();
+    GlobalSettings::loadDefaultModel();
+    AnalyticsReporter::configure(std::make_unique<FileAnalyticsReporter>());
+    RemoteConfigValues::shared();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvana"));
+    AppPaths::configure(QApplication::arguments());
+    launch();
+
+    // Until the chat screens arrive, the window tells what was loaded.
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Corvana"));
+    const ChatStore& store = ChatStore::shared();
+    auto* summary =
+        new QLabel(QApplication::translate("Localizable", "%n chat(s)", nullptr,
+                                           static_cast<int>(store.allChats.size())) +
+                       QStringLiteral(" · ") +
+                       QApplication::translate("Localizable", "%n favourite(s)", nullptr,
+                                               static_cast<int>(store.allFavorites.size())),
+                   &window);
+    summary->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(summary);
+    window.resize(480, 860);
+    window.show();
+    return QApplication::exec();
+}

@@ -4,14 +4,12 @@
 #include <QStandardPaths>
 
 namespace {
-QString& configuredDataDirectory()
-{
+QString& configuredDataDirectory() {
     static QString directory;
     return directory;
 }
 
-QString defaultDataDirectory()
-{
+QString defaultDataDirectory() {
     const QString home = qEnvironmentVariable("CORVANA_HOME");
     if (!home.isEmpty())
         return home;
@@ -19,8 +17,7 @@ QString defaultDataDirectory()
            QStringLiteral("/corvana");
 }
 
-QString dataDirectoryArgument(const QStringList& arguments)
-{
+QString dataDirectoryArgument(const QStringList& arguments) {
     const QString option = QStringLiteral("--data-dir");
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -33,33 +30,30 @@ QString dataDirectoryArgument(const QStringList& arguments)
 }
 } // namespace
 
-void AppPaths::configure(const QStringList& arguments)
-{
+void AppPaths::configure(const QStringList& arguments) {
     const QString fromArguments = dataDirectoryArgument(arguments);
     setDataDirectory(fromArguments.isEmpty() ? defaultDataDirectory() : fromArguments);
 }
 
-void AppPaths::setDataDirectory(const QString& directory)
-{
+void AppPaths::setDataDirectory(const QString& directory) {
     configuredDataDirectory() = QDir::cleanPath(QDir(directory).absolutePath());
 }
 
-QString AppPaths::dataDirectory()
-{
+QString AppPaths::dataDirectory() {
     if (configuredDataDirectory().isEmpty())
         setDataDirectory(defaultDataDirectory());
     return configuredDataDirectory();
 }
 
-QString AppPaths::documentsDirectory() { return dataDirectory() + QStringLiteral("/Documents"); }
+QString AppPaths::documentsDirectory() {
+    return dataDirectory() + QStringLiteral("/Documents");
+}
 
-QString AppPaths::preferencesFile()
-{
+QString AppPaths::preferencesFile() {
     return dataDirectory() + QStringLiteral("/Preferences/com.corvana.app.plist");
 }
 
-QString AppPaths::settingsFile()
-{
+QString AppPaths::settingsFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/corvana/settings.ini");
 }

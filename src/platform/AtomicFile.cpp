@@ -9,20 +9,18 @@
 #include <unistd.h>
 
 namespace {
-QString systemError(const char* step)
-{
-    return QString::fromLatin1(step) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+QString systemError(const char* step) {
+    return QString::fromLatin1(step) + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(errno));
 }
 
-bool fail(QString* error, const QString& reason)
-{
+bool fail(QString* error, const QString& reason) {
     if (error)
         *error = reason;
     return false;
 }
 
-bool writeAll(int fd, QByteArrayView bytes)
-{
+bool writeAll(int fd, QByteArrayView bytes) {
     const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -37,9 +35,9 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-bool syncDirectory(const QString& directory)
-{
-    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool syncDirectory(const QString& directory) {
+    const int fd =
+        ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
@@ -48,8 +46,7 @@ bool syncDirectory(const QString& directory)
 }
 } // namespace
 
-bool AtomicFile::write(const QString& path, QByteArrayView bytes, QString* error)
-{
+bool AtomicFile::write(const QString& path, QByteArrayView bytes, QString* error) {
     const QFileInfo target(path);
     const QString directory = target.absolutePath();
     if (!QDir().mkpath(directory))
@@ -70,7 +67,8 @@ bool AtomicFile::write(const QString& path, QByteArrayView bytes, QString* error
         ::unlink(temporaryPath.constData());
         return fail(error, written ? syncError : writeError);
     }
-    if (::rename(temporaryPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    if (::rename(temporaryPath.constData(),
+                 QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         const QString renameError = systemError("rename");
         ::unlink(temporaryPath.constData());
         return fail(error, renameError);

@@ -21,13 +21,12 @@ struct Setting {
 };
 
 // backendBaseURL -> BACKEND_BASE_URL
-QString upperSnakeCase(const QString& name)
-{
+QString upperSnakeCase(const QString& name) {
     QString result;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const bool wordStart = i > 0 && name[i].isUpper() &&
-                               (name[i - 1].isLower() ||
-                                (i + 1 < name.size() && name[i + 1].isLower()));
+        const bool wordStart =
+            i > 0 && name[i].isUpper() &&
+            (name[i - 1].isLower() || (i + 1 < name.size() && name[i + 1].isLower()));
         if (wordStart)
             result += QLatin1Char('_');
         result += name[i].toUpper();
@@ -35,16 +34,14 @@ QString upperSnakeCase(const QString& name)
     return result;
 }
 
-bool isLoopbackHost(const QString& host)
-{
+bool isLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
 }
 
-bool isAcceptableURL(const QString& text)
-{
+bool isAcceptableURL(const QString& text) {
     if (text.isEmpty())
         return true; // an empty URL turns the feature off
     const QUrl url(text, QUrl::StrictMode);
@@ -54,15 +51,13 @@ bool isAcceptableURL(const QString& text)
            (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()));
 }
 
-std::optional<std::int64_t> parseInteger(const QString& text)
-{
+std::optional<std::int64_t> parseInteger(const QString& text) {
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok);
     return ok ? std::optional<std::int64_t>(value) : std::nullopt;
 }
 
-bool isAcceptable(Kind kind, const QString& value)
-{
+bool isAcceptable(Kind kind, const QString& value) {
     switch (kind) {
     case Kind::Text:
         return true;
@@ -77,19 +72,16 @@ bool isAcceptable(Kind kind, const QString& value)
 }
 
 template <QString BuildSettings::*field>
-void assignText(BuildSettings& settings, const QString& value)
-{
+void assignText(BuildSettings& settings, const QString& value) {
     settings.*field = value;
 }
 
 template <std::int64_t BuildSettings::*field>
-void assignInteger(BuildSettings& settings, const QString& value)
-{
+void assignInteger(BuildSettings& settings, const QString& value) {
     settings.*field = *parseInteger(value);
 }
 
-const std::vector<Setting>& settingTable()
-{
+const std::vector<Setting>& settingTable() {
     static const std::vector<Setting> table = {
         {"backendBaseURL", Kind::URL, assignText<&BuildSettings::backendBaseURL>},
         {"apiTokenDefault", Kind::Text, assignText<&BuildSettings::apiTokenDefault>},
@@ -111,8 +103,7 @@ const std::vector<Setting>& settingTable()
     return table;
 }
 
-BuildSettings builtIn()
-{
+BuildSettings builtIn() {
     namespace D = BuildSettingsDefaults;
     BuildSettings settings;
     settings.backendBaseURL = QString::fromUtf8(D::backendBaseURL);
@@ -134,8 +125,7 @@ BuildSettings builtIn()
 }
 
 // "name=value" lines; blank lines and lines starting with # are skipped.
-QHash<QString, QString> readSettingsFile(const QString& path)
-{
+QHash<QString, QString> readSettingsFile(const QString& path) {
     QHash<QString, QString> values;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -151,8 +141,7 @@ QHash<QString, QString> readSettingsFile(const QString& path)
 }
 
 void apply(BuildSettings& settings, const Setting& setting, const QString& value,
-           const QString& source)
-{
+           const QString& source) {
     if (!isAcceptable(setting.kind, value)) {
         Console::log(QStringLiteral("Build setting %1 from %2 is not acceptable and is ignored")
                          .arg(QLatin1String(setting.name), source));
@@ -163,8 +152,7 @@ void apply(BuildSettings& settings, const Setting& setting, const QString& value
 } // namespace
 
 BuildSettings BuildSettings::load(const QProcessEnvironment& environment,
-                                  const QString& settingsFile)
-{
+                                  const QString& settingsFile) {
     BuildSettings settings = builtIn();
     const QHash<QString, QString> fileValues = readSettingsFile(settingsFile);
     for (const Setting& setting : settingTable()) {
@@ -180,8 +168,7 @@ BuildSettings BuildSettings::load(const QProcessEnvironment& environment,
     return settings;
 }
 
-const BuildSettings& BuildSettings::current()
-{
+const BuildSettings& BuildSettings::current() {
     static const BuildSettings settings =
         load(QProcessEnvironment::systemEnvironment(), AppPaths::settingsFile());
     return settings;

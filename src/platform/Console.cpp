@@ -7,14 +7,12 @@ std::mutex consoleMutex;
 std::FILE* consoleStream = nullptr;
 } // namespace
 
-void Console::setStream(std::FILE* stream)
-{
+void Console::setStream(std::FILE* stream) {
     const std::lock_guard lock(consoleMutex);
     consoleStream = stream;
 }
 
-void Console::log(const QString& line)
-{
+void Console::log(const QString& line) {
     QString oneLine = line;
     oneLine.replace(QLatin1String("\r\n"), QLatin1String("\\n"))
         .replace(QLatin1Char('\n'), QLatin1String("\\n"))

@@ -8,84 +8,89 @@
 #include <QDateTime>
 #include <QFile>
 
-
 DefaultsStore::DefaultsStore(QString filePath)
-    : m_filePath(std::move(filePath))
-{
+    : m_filePath(std::move(filePath)) {
     load();
 }
 
-DefaultsStore& DefaultsStore::standard()
-{
+DefaultsStore& DefaultsStore::standard() {
     static DefaultsStore store(AppPaths::preferencesFile());
     return store;
 }
 
-void DefaultsStore::load()
-{
-    QFile file(m_filePath);
+std::optional<PlistDictionary> DefaultsStore::readFile(const QString& filePath, QString* error) {
+    QFile file(filePath);
     if (!file.exists())
-        return;
+        return PlistDictionary();
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    std::optional<PlistValue> root = BinaryPropertyList::decode(file.readAll(), error);
+    if (!root)
+        return std::nullopt;
+    if (PlistDictionary* values = root->dictionary())
+        return std::move(*values);
+    *error = QStringLiteral("the top level is not a dictionary");
+    return std::nullopt;
+}
+
+void DefaultsStore::load() {
     QString reason;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        std::optional<PlistValue> root = BinaryPropertyList::decode(bytes, &reason);
-        if (root && root->dictionary()) {
-            m_values = std::move(*root->dictionary());
-            return;
-        }
-        if (root)
-            reason = QStringLiteral("the top level is not a dictionary");
-    } else {
-        reason = file.errorString();
+    if (std::optional<PlistDictionary> values = readFile(m_filePath, &reason)) {
+        m_values = std::move(*values);
+        return;
     }
     // Keep the unreadable file for the user or support, and start empty.
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = m_filePath + QLatin1Char('.') + stamp + QStringLiteral(".corrupt");
     const bool moved = QFile::rename(m_filePath, aside);
-    Console::log(QStringLiteral("Preferences file %1 is unreadable (%2); %3")
-                     .arg(m_filePath, reason,
-                          moved ? QStringLiteral("kept as ") + aside
-                                : QStringLiteral("could not move it aside, changes will not be saved")));
+    Console::log(
+        QStringLiteral("Preferences file %1 is unreadable (%2); %3")
+            .arg(m_filePath, reason,
+                 moved ? QStringLiteral("kept as ") + aside
+                       : QStringLiteral("could not move it aside, changes will not be saved")));
     if (!moved)
         m_filePath.clear();
 }
 
-const PlistValue* DefaultsStore::object(QStringView key) const { return m_values.find(key); }
+const PlistValue* DefaultsStore::object(QStringView key) const {
+    return m_values.find(key);
+}
 
-std::optional<QString> DefaultsStore::string(QStringView key) const
-{
+std::optional<QString> DefaultsStore::string(QStringView key) const {
     const PlistValue* value = object(key);
     return value && value->string() ? std::optional(*value->string()) : std::nullopt;
 }
 
-std::optional<QByteArray> DefaultsStore::data(QStringView key) const
-{
+std::optional<QByteArray> DefaultsStore::data(QStringView key) const {
     const PlistValue* value = object(key);
     return value && value->data() ? std::optional(*value->data()) : std::nullopt;
 }
 
-std::optional<bool> DefaultsStore::boolean(QStringView key) const
-{
+std::optional<bool> DefaultsStore::boolean(QStringView key) const {
     const PlistValue* value = object(key);
     return value ? value->toBool() : std::nullopt;
 }
 
-bool DefaultsStore::setObject(const QString& key, PlistValue value)
-{
+bool DefaultsStore::setObject(const QString& key, PlistValue value) {
     m_values.insert(key, std::move(value));
     return persist();
 }
 
-bool DefaultsStore::removeObject(QStringView key)
-{
+bool DefaultsStore::setObjects(const PlistDictionary& values) {
+    for (const auto& [key, value] : values)
+        m_values.insert(key, value);
+    return persist();
+}
+
+bool DefaultsStore::removeObject(QStringView key) {
     m_values.remove(key);
     return persist();
 }
 
-bool DefaultsStore::persist()
-{
+bool DefaultsStore::persist() {
     if (m_filePath.isEmpty())
         return false;
     const std::optional<QByteArray> bytes = BinaryPropertyList::encode(PlistValue(m_values));

@@ -21,6 +21,10 @@ public:
     // The app's standard store at AppPaths::preferencesFile(), opened on first use.
     static DefaultsStore& standard();
 
+    // Reads a store file without opening the store: its values (empty when the
+    // file does not exist), or nullopt with a one-line reason when it is unreadable.
+    static std::optional<PlistDictionary> readFile(const QString& filePath, QString* error);
+
     QString filePath() const { return m_filePath; }
 
     // The value under key, or nullptr when there is none. The pointer is valid
@@ -33,6 +37,8 @@ public:
     // Replace or remove a value and write the store. The in-memory value
     // changes even when writing fails; false tells that the file was not written.
     bool setObject(const QString& key, PlistValue value);
+    // Several values in one write: all of them are stored or none is written.
+    bool setObjects(const PlistDictionary& values);
     bool removeObject(QStringView key);
 
 private:

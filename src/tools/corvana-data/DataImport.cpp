@@ -1,1 +1,95 @@
-// placeholder: replaced by the real file
+#include "DataImport.h"
+
+#include "StoredDataJson.h"
+#include "storage/ChatStore.h"
+#include "storage/StoredFileName.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+namespace {
+std::optional<QJsonArray> arrayMember(const QJsonObject& root, const QString& key, QString* error) {
+    const QJsonValue value = root.value(key);
+    if (value.isUndefined())
+        return QJsonArray();
+    if (!value.isArray()) {
+        *error = QStringLiteral("\"%1\" is not an array").arg(key);
+        return std::nullopt;
+    }
+    return value.toArray();
+}
+
+// Picture names are opened later by the app: only plain names inside their folder.
+bool hasOnlyPlainFileNames(const std::vector<Chat>& chats, QString* error) {
+    for (const Chat& chat : chats) {
+        for (const ChatMessage& message : chat.messages) {
+            const QStringList names = message.imageFileNames.value_or(QStringList()) +
+                                      message.generatedImageFileNames.value_or(QStringList());
+            for (const QString& name : names) {
+                if (!StoredFileName::pathInFolder(QStringLiteral("."), name)) {
+                    *error = QStringLiteral("chat %1 names a picture that is not a plain file name")
+                                 .arg(chat.chatId);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+} // namespace
+
+std::optional<DataImport::ImportFile> DataImport::parse(const QByteArray& json, QString* error) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (document.isNull()) {
+        *error = QStringLiteral("not JSON: ") + parseError.errorString();
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        *error = QStringLiteral("the top level is not an object");
+        return std::nullopt;
+    }
+    const QJsonObject root = document.object();
+    const std::optional<QJsonArray> chats = arrayMember(root, QStringLiteral("chats"), error);
+    const std::optional<QJsonArray> favorites =
+        chats ? arrayMember(root, QStringLiteral("favorites"), error) : std::nullopt;
+    if (!favorites)
+        return std::nullopt;
+
+    std::optional<std::vector<Chat>> chatRecords = StoredDataJson::chatsFromJson(*chats, error);
+    if (!chatRecords || !hasOnlyPlainFileNames(*chatRecords, error))
+        return std::nullopt;
+    std::optional<std::vector<Favorite>> favoriteRecords =
+        StoredDataJson::favoritesFromJson(*favorites, error);
+    if (!favoriteRecords)
+        return std::nullopt;
+    return ImportFile{std::move(*chatRecords), std::move(*favoriteRecords)};
+}
+
+int DataImport::merge(std::vector<Chat>& chats, std::vector<Favorite>& favorites,
+                      ImportFile imported) {
+    std::vector<std::int64_t> takenIds;
+    for (const Chat& chat : chats)
+        takenIds.push_back(chat.chatId);
+
+    QHash<std::int64_t, std::int64_t> newIds;
+    for (Chat& chat : imported.chats) {
+        const bool taken =
+            std::find(takenIds.begin(), takenIds.end(), chat.chatId) != takenIds.end();
+        if (taken) {
+            const std::int64_t newId = nextFreeId(takenIds);
+            newIds.insert(chat.chatId, newId);
+            chat.chatId = newId;
+        }
+        takenIds.push_back(chat.chatId);
+        chats.push_back(std::move(chat));
+    }
+    for (Favorite& favorite : imported.favorites) {
+        favorite.originChatId = newIds.value(favorite.originChatId, favorite.originChatId);
+        favorites.push_back(std::move(favorite));
+    }
+    return static_cast<int>(newIds.size());
+}
