@@ -40,8 +40,8 @@ public:
     void append(const QString& key, PlistValue value);
     bool remove(QStringView key);
 
-    std::size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
+    std::size_t size() const;
+    bool empty() const;
     void reserve(std::size_t count);
     std::vector<Entry>::const_iterator begin() const;
     std::vector<Entry>::const_iterator end() const;
@@ -90,3 +90,12 @@ private:
                  PlistDictionary>
         m_value;
 };
+
+// Defined here, where PlistValue is complete: clang instantiates the vector's
+// constexpr members as soon as an inline body names them.
+inline std::size_t PlistDictionary::size() const {
+    return m_entries.size();
+}
+inline bool PlistDictionary::empty() const {
+    return m_entries.empty();
+}

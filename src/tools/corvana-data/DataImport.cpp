@@ -29,7 +29,7 @@ bool hasOnlyPlainFileNames(const std::vector<Chat>& chats, QString* error) {
             const QStringList names = message.imageFileNames.value_or(QStringList()) +
                                       message.generatedImageFileNames.value_or(QStringList());
             for (const QString& name : names) {
-                if (!StoredFileName::pathInFolder(QStringLiteral("."), name)) {
+                if (!StoredFileName::isPlain(name)) {
                     *error = QStringLiteral("chat %1 names a picture that is not a plain file name")
                                  .arg(chat.chatId);
                     return false;
