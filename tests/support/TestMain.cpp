@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QTemporaryDir dataDirectory;
     AppPaths::setDataDirectory(dataDirectory.path());

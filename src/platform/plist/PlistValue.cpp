@@ -9,31 +9,26 @@ namespace {
 constexpr std::int64_t referenceDateMSecs = 978307200000;
 } // namespace
 
-PlistDate PlistDate::fromDateTime(const QDateTime& dateTime)
-{
+PlistDate PlistDate::fromDateTime(const QDateTime& dateTime) {
     return {static_cast<double>(dateTime.toMSecsSinceEpoch() - referenceDateMSecs) / 1000.0};
 }
 
-QDateTime PlistDate::toDateTime() const
-{
+QDateTime PlistDate::toDateTime() const {
     const double msecs = secondsSince2001 * 1000.0 + static_cast<double>(referenceDateMSecs);
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msecs), QTimeZone::utc());
 }
 
-const PlistValue* PlistDictionary::find(QStringView key) const
-{
+const PlistValue* PlistDictionary::find(QStringView key) const {
     const auto it = std::find_if(m_entries.begin(), m_entries.end(),
                                  [key](const Entry& entry) { return entry.first == key; });
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
-PlistValue* PlistDictionary::find(QStringView key)
-{
+PlistValue* PlistDictionary::find(QStringView key) {
     return const_cast<PlistValue*>(std::as_const(*this).find(key));
 }
 
-void PlistDictionary::insert(const QString& key, PlistValue value)
-{
+void PlistDictionary::insert(const QString& key, PlistValue value) {
     if (PlistValue* existing = find(key)) {
         *existing = std::move(value);
         return;
@@ -41,13 +36,11 @@ void PlistDictionary::insert(const QString& key, PlistValue value)
     append(key, std::move(value));
 }
 
-void PlistDictionary::append(const QString& key, PlistValue value)
-{
+void PlistDictionary::append(const QString& key, PlistValue value) {
     m_entries.emplace_back(key, std::move(value));
 }
 
-bool PlistDictionary::remove(QStringView key)
-{
+bool PlistDictionary::remove(QStringView key) {
     const auto it = std::find_if(m_entries.begin(), m_entries.end(),
                                  [key](const Entry& entry) { return entry.first == key; });
     if (it == m_entries.end())
@@ -56,21 +49,20 @@ bool PlistDictionary::remove(QStringView key)
     return true;
 }
 
-void PlistDictionary::reserve(std::size_t count) { m_entries.reserve(count); }
+void PlistDictionary::reserve(std::size_t count) {
+    m_entries.reserve(count);
+}
 
-std::vector<PlistDictionary::Entry>::const_iterator PlistDictionary::begin() const
-{
+std::vector<PlistDictionary::Entry>::const_iterator PlistDictionary::begin() const {
     return m_entries.begin();
 }
 
-std::vector<PlistDictionary::Entry>::const_iterator PlistDictionary::end() const
-{
+std::vector<PlistDictionary::Entry>::const_iterator PlistDictionary::end() const {
     return m_entries.end();
 }
 
 // Dictionaries are equal when they hold the same keys with equal values, in any order.
-bool PlistDictionary::operator==(const PlistDictionary& other) const
-{
+bool PlistDictionary::operator==(const PlistDictionary& other) const {
     if (size() != other.size())
         return false;
     return std::all_of(m_entries.begin(), m_entries.end(), [&other](const Entry& entry) {
@@ -79,32 +71,30 @@ bool PlistDictionary::operator==(const PlistDictionary& other) const
     });
 }
 
-std::optional<bool> PlistValue::toBool() const
-{
+std::optional<bool> PlistValue::toBool() const {
     if (const bool* value = std::get_if<bool>(&m_value))
         return *value;
     return std::nullopt;
 }
 
-std::optional<std::int64_t> PlistValue::toInteger() const
-{
+std::optional<std::int64_t> PlistValue::toInteger() const {
     if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
         return *value;
     return std::nullopt;
 }
 
-std::optional<double> PlistValue::toReal() const
-{
+std::optional<double> PlistValue::toReal() const {
     if (const double* value = std::get_if<double>(&m_value))
         return *value;
     return std::nullopt;
 }
 
-std::optional<PlistDate> PlistValue::toDate() const
-{
+std::optional<PlistDate> PlistValue::toDate() const {
     if (const PlistDate* value = std::get_if<PlistDate>(&m_value))
         return *value;
     return std::nullopt;
 }
 
-bool PlistValue::operator==(const PlistValue& other) const { return m_value == other.m_value; }
+bool PlistValue::operator==(const PlistValue& other) const {
+    return m_value == other.m_value;
+}

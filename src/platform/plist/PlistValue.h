@@ -56,16 +56,26 @@ class PlistValue {
 public:
     enum class Type { Boolean, Integer, Real, String, Data, Date, Array, Dictionary };
 
-    PlistValue() : m_value(false) {}
-    PlistValue(bool value) : m_value(value) {}
-    PlistValue(std::int64_t value) : m_value(value) {}
-    PlistValue(int value) : m_value(std::int64_t{value}) {}
-    PlistValue(double value) : m_value(value) {}
-    PlistValue(QString value) : m_value(std::move(value)) {}
-    PlistValue(QByteArray value) : m_value(std::move(value)) {}
-    PlistValue(PlistDate value) : m_value(value) {}
-    PlistValue(PlistArray value) : m_value(std::move(value)) {}
-    PlistValue(PlistDictionary value) : m_value(std::move(value)) {}
+    PlistValue()
+        : m_value(false) {}
+    PlistValue(bool value)
+        : m_value(value) {}
+    PlistValue(std::int64_t value)
+        : m_value(value) {}
+    PlistValue(int value)
+        : m_value(std::int64_t{value}) {}
+    PlistValue(double value)
+        : m_value(value) {}
+    PlistValue(QString value)
+        : m_value(std::move(value)) {}
+    PlistValue(QByteArray value)
+        : m_value(std::move(value)) {}
+    PlistValue(PlistDate value)
+        : m_value(value) {}
+    PlistValue(PlistArray value)
+        : m_value(std::move(value)) {}
+    PlistValue(PlistDictionary value)
+        : m_value(std::move(value)) {}
     PlistValue(const char*) = delete; // say QStringLiteral or QByteArray explicitly
 
     Type type() const { return static_cast<Type>(m_value.index()); }
