@@ -1,6 +1,8 @@
 // saveChats and loadChats on a heavy synthetic history (1,000 chats of 40
-// messages of realistic length, about 20 MB stored), beside Python's plistlib
-// decoding and encoding the same stored bytes in the same run.
+// messages of realistic length, about 24 MB stored), beside Python's plistlib
+// doing the same work on the same stored bytes in the same run
+// (plistlib_peer.py): the codec alone, a save (encode and write the file
+// atomically) and a load as at start-up (read, decode, save).
 //
 //   build/bin/chat_store_benchmark [runs]
 
@@ -137,15 +139,16 @@ int main(int argc, char** argv) {
     });
 
     const QJsonObject peer = plistlibFigures(storedFile, runs);
-    const double peerDecode = peer.value(QStringLiteral("decode")).toDouble();
-    const double peerEncode = peer.value(QStringLiteral("encode")).toDouble();
+    const auto peerSeconds = [&peer](const char* step) {
+        return peer.value(QLatin1String(step)).toDouble();
+    };
 
     std::printf("chat history: %zu chats x 40 messages, %.1f MB stored; best of %d runs\n",
                 chats.size(), megabytes, runs);
     std::printf("%-46s %14s %14s %9s\n", "", "Corvana", "plistlib", "ratio");
-    printRow("encode the chat array", megabytes, encode, peerEncode);
-    printRow("decode the chat array", megabytes, decode, peerDecode);
-    printRow("saveChats (encode, store, atomic write)", megabytes, save, peerEncode);
-    printRow("loadChats (open, decode, clean up, save)", megabytes, load, peerDecode);
+    printRow("encode the chat array", megabytes, encode, peerSeconds("encode"));
+    printRow("decode the chat array", megabytes, decode, peerSeconds("decode"));
+    printRow("saveChats (encode, atomic write)", megabytes, save, peerSeconds("save"));
+    printRow("loadChats (read, decode, clean up, save)", megabytes, load, peerSeconds("load"));
     return 0;
 }

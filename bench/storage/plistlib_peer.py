@@ -1,13 +1,21 @@
-"""The peer of the chat store benchmark: Python's plistlib decoding and
-encoding the same stored chat array. Prints one JSON object with the best
-time of each in seconds."""
+"""The peer of the chat store benchmark: Python's plistlib doing the same work
+on the same stored chat array. Prints one JSON object with the best time of
+each step in seconds:
+  decode, encode: the codec alone;
+  save: encode, then write a file atomically (temporary file, fsync, rename);
+  load: read the file, decode, then save as above (what start-up does)."""
 import json
+import os
 import plistlib
 import sys
 import time
 
-data = open(sys.argv[1], "rb").read()
+path = sys.argv[1]
 runs = int(sys.argv[2])
+data = open(path, "rb").read()
+value = plistlib.loads(data)
+target = path + ".peer"
+
 
 def best(operation):
     times = []
@@ -17,8 +25,25 @@ def best(operation):
         times.append(time.perf_counter() - start)
     return min(times)
 
-value = plistlib.loads(data)
+
+def save(chats):
+    temporary = target + ".tmp"
+    with open(temporary, "wb") as file:
+        file.write(plistlib.dumps(chats, fmt=plistlib.FMT_BINARY))
+        file.flush()
+        os.fsync(file.fileno())
+    os.rename(temporary, target)
+
+
+def load():
+    with open(path, "rb") as file:
+        chats = plistlib.loads(file.read())
+    save(chats)
+
+
 print(json.dumps({
     "decode": best(lambda: plistlib.loads(data)),
     "encode": best(lambda: plistlib.dumps(value, fmt=plistlib.FMT_BINARY)),
+    "save": best(lambda: save(value)),
+    "load": best(load),
 }))
