@@ -1,0 +1,120 @@
+#include "ConversationStore.h"
+
+#include "Console.h"
+
+#include <openssl/rand.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <chrono>
+
+namespace {
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement prepare(sqlite3* database, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(database, sql, -1, &statement, nullptr);
+    return Statement(statement);
+}
+
+void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+}
+
+std::optional<std::string> freshResponseId() {
+    std::array<unsigned char, 16> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
+        return std::nullopt;
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string id = "resp_";
+    for (const unsigned char byte : bytes) {
+        id += hex[byte >> 4];
+        id += hex[byte & 15];
+    }
+    return id;
+}
+
+const char* const schema = "PRAGMA journal_mode=WAL;"
+                           "PRAGMA synchronous=NORMAL;"
+                           "CREATE TABLE IF NOT EXISTS turns("
+                           " id TEXT PRIMARY KEY,"
+                           " previous TEXT,"
+                           " messages TEXT NOT NULL,"
+                           " created INTEGER NOT NULL);";
+} // namespace
+
+std::unique_ptr<ConversationStore> ConversationStore::open(const std::string& path,
+                                                           std::string* error) {
+    sqlite3* database = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK ||
+        sqlite3_exec(database, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = database ? sqlite3_errmsg(database) : "out of memory";
+        sqlite3_close(database);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(database, 2000);
+    return std::unique_ptr<ConversationStore>(new ConversationStore(database));
+}
+
+ConversationStore::ConversationStore(sqlite3* database)
+    : database_(database) {}
+
+ConversationStore::~ConversationStore() {
+    sqlite3_close(database_);
+}
+
+std::optional<json::array> ConversationStore::history(const std::string& responseId) {
+    const Statement statement =
+        prepare(database_, "WITH RECURSIVE chain(id, previous, messages, depth) AS ("
+                           " SELECT id, previous, messages, 0 FROM turns WHERE id = ?1"
+                           " UNION ALL"
+                           " SELECT t.id, t.previous, t.messages, c.depth + 1"
+                           " FROM turns t JOIN chain c ON t.id = c.previous)"
+                           " SELECT messages FROM chain ORDER BY depth DESC");
+    if (!statement)
+        return std::nullopt;
+    bindText(statement.get(), 1, responseId);
+    bool found = false;
+    json::array messages;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        found = true;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+        boost::system::error_code error;
+        json::value turn = json::parse(text ? text : "", error);
+        if (error || !turn.is_array())
+            return std::nullopt;
+        for (json::value& message : turn.get_array())
+            messages.push_back(std::move(message));
+    }
+    if (!found)
+        return std::nullopt;
+    return messages;
+}
+
+std::optional<std::string> ConversationStore::append(const std::optional<std::string>& previousId,
+                                                     const json::array& messages) {
+    const std::optional<std::string> id = freshResponseId();
+    const Statement statement = prepare(
+        database_, "INSERT INTO turns(id, previous, messages, created) VALUES (?1, ?2, ?3, ?4)");
+    if (!id || !statement)
+        return std::nullopt;
+    bindText(statement.get(), 1, *id);
+    if (previousId)
+        bindText(statement.get(), 2, *previousId);
+    bindText(statement.get(), 3, json::serialize(messages));
+    sqlite3_bind_int64(statement.get(), 4,
+                       std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count());
+    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+        Console::log(QStringLiteral("conversation store: cannot save a turn: ") +
+                     QString::fromUtf8(sqlite3_errmsg(database_)));
+        return std::nullopt;
+    }
+    return id;
+}

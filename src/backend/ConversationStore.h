@@ -1,0 +1,38 @@
+#pragma once
+
+// The conversations the backend remembers for upstreams without their own
+// memory (openai-chat and demo), in an SQLite file. Each answer gets a fresh
+// response id under which the turn's messages (the client's new messages and
+// the answer) are stored with the id of the answer they continue, so a later
+// turn that names the id continues the whole chain. Every statement binds its
+// values; no outside text ever becomes SQL.
+
+#include "Asio.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+class ConversationStore {
+public:
+    // Opens (creating when needed) the file; nullptr with *error on failure.
+    static std::unique_ptr<ConversationStore> open(const std::string& path, std::string* error);
+    ~ConversationStore();
+    ConversationStore(const ConversationStore&) = delete;
+    ConversationStore& operator=(const ConversationStore&) = delete;
+
+    // Every message of the conversation that ends with the answer responseId,
+    // oldest first; nullopt when the id is unknown.
+    std::optional<json::array> history(const std::string& responseId);
+
+    // Stores a turn after previousId (none: a new conversation) and returns
+    // the new response id; nullopt when the file cannot be written.
+    std::optional<std::string> append(const std::optional<std::string>& previousId,
+                                      const json::array& messages);
+
+private:
+    explicit ConversationStore(sqlite3* database);
+    sqlite3* database_;
+};

@@ -1,0 +1,184 @@
+#include "Endpoints.h"
+
+#include "ChatSinks.h"
+#include "ConstantTime.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+struct Path {
+    std::string_view path;
+    Endpoints::Route route;
+    std::array<http::verb, 2> methods;
+};
+
+constexpr std::array<Path, 6> paths = {{
+    {"/tokens.php", Endpoints::Route::Tokens, {http::verb::get, http::verb::post}},
+    {"/remote_config.json", Endpoints::Route::RemoteConfig, {http::verb::get, http::verb::get}},
+    {"/api52.php", Endpoints::Route::OneShot, {http::verb::post, http::verb::post}},
+    {"/api52_stream.php", Endpoints::Route::Stream, {http::verb::post, http::verb::post}},
+    {"/api_generate_image.php",
+     Endpoints::Route::GenerateImage,
+     {http::verb::post, http::verb::post}},
+    {"/api_generic_image.php",
+     Endpoints::Route::AnalyzeImage,
+     {http::verb::post, http::verb::post}},
+}};
+
+std::chrono::sys_seconds now() {
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
+std::string_view pathOf(std::string_view target) {
+    return target.substr(0, target.find('?'));
+}
+
+// A Host header that can be put into a URL as it stands.
+bool isPlainHost(std::string_view host) {
+    return !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
+               c == '[' || c == ']';
+    });
+}
+
+bool hasText(const json::object& body, std::string_view key) {
+    const json::value* value = body.if_contains(key);
+    return value && value->is_string();
+}
+} // namespace
+
+Endpoints::Endpoints(const BackendOptions& options, Upstream& upstream, ImageStore& images)
+    : options_(options)
+    , upstream_(upstream)
+    , images_(images)
+    , requestToken_(options.tokenTimeMultiplier, options.tokenTimeDivisor, options.tokenFactor)
+    , random_(std::random_device()()) {}
+
+std::optional<Endpoints::Match> Endpoints::find(http::verb method, std::string_view target) const {
+    const std::string_view path = pathOf(target);
+    if (path.starts_with(ImageStore::pathPrefix))
+        return Match{Route::Image, method == http::verb::get};
+    for (const Path& candidate : paths) {
+        if (candidate.path == path)
+            return Match{candidate.route,
+                         std::find(candidate.methods.begin(), candidate.methods.end(), method) !=
+                             candidate.methods.end()};
+    }
+    return std::nullopt;
+}
+
+awaitable<void> Endpoints::handle(Route route, http::request<http::string_body> request,
+                                  ClientExchange& exchange) {
+    if (route == Route::Tokens)
+        co_return co_await tokens(exchange);
+    if (route == Route::RemoteConfig) {
+        const json::value config = {{"api_token", options_.accessToken}};
+        co_return co_await exchange.replyJson(http::status::ok, config);
+    }
+    if (route == Route::Image)
+        co_return co_await image(pathOf(request.target()), exchange);
+
+    boost::system::error_code error;
+    json::value parsed = json::parse(request.body(), error);
+    std::string().swap(request.body()); // the parsed copy is all that is needed now
+    if (error || !parsed.is_object())
+        co_return co_await exchange.replyError(http::status::bad_request,
+                                               "the body is not a JSON object");
+    json::object& body = parsed.get_object();
+    if (const std::optional<std::string> reason = refusal(route, body))
+        co_return co_await exchange.replyError(http::status::unauthorized, *reason);
+
+    if (route == Route::GenerateImage) {
+        const auto host = request[http::field::host];
+        co_return co_await generateImage(body, std::string_view(host.data(), host.size()),
+                                         exchange);
+    }
+    if (route == Route::AnalyzeImage)
+        co_return co_await analyzeImage(body, exchange);
+    co_await chat(route, body, exchange);
+}
+
+std::optional<std::string> Endpoints::refusal(Route route, const json::object& body) const {
+    const json::value* token = body.if_contains("token");
+    if (!token || !token->is_int64() || !requestToken_.accepts(token->get_int64(), now()))
+        return "\"token\" is not valid for the current minute";
+    if (route != Route::OneShot && route != Route::Stream)
+        return std::nullopt;
+    const json::value* accessToken = body.if_contains("apitoken");
+    if (!accessToken || !accessToken->is_string() ||
+        !constantTimeEquals(accessToken->get_string(), options_.accessToken))
+        return "\"apitoken\" is not the access token";
+    return std::nullopt;
+}
+
+awaitable<void> Endpoints::tokens(ClientExchange& exchange) {
+    const std::optional<std::string> lines = requestToken_.lines(now(), random_());
+    if (!lines)
+        co_return co_await exchange.replyError(
+            http::status::internal_server_error,
+            "the request-token constants cannot encode the current time");
+    co_await exchange.reply(http::status::ok, "text/plain; charset=utf-8", *lines);
+}
+
+awaitable<void> Endpoints::image(std::string_view path, ClientExchange& exchange) {
+    std::optional<std::string> bytes = images_.find(path);
+    if (!bytes)
+        co_return co_await exchange.replyError(http::status::not_found,
+                                               "no such picture (pictures are kept briefly)");
+    co_await exchange.reply(http::status::ok, "image/png", std::move(*bytes));
+}
+
+awaitable<void> Endpoints::chat(Route route, json::object& body, ClientExchange& exchange) {
+    std::string reason;
+    const std::optional<ChatTurn> turn = ChatTurn::fromBody(body, &reason);
+    body.clear();
+    if (!turn)
+        co_return co_await exchange.replyError(http::status::bad_request, reason);
+
+    if (route == Route::Stream) {
+        StreamingChatSink sink(exchange);
+        const UpstreamOutcome outcome = co_await upstream_.chat(*turn, sink);
+        co_return co_await sink.finish(outcome);
+    }
+    CollectingChatSink sink;
+    const UpstreamOutcome outcome = co_await upstream_.chat(*turn, sink);
+    if (!outcome.ok())
+        co_return co_await exchange.replyError(outcome.status, outcome.failure);
+    co_await exchange.replyJson(http::status::ok, sink.answer(outcome.value, turn->model));
+}
+
+awaitable<void> Endpoints::generateImage(const json::object& body, std::string_view host,
+                                         ClientExchange& exchange) {
+    if (!hasText(body, "prompt") || body.at("prompt").get_string().empty())
+        co_return co_await exchange.replyError(http::status::bad_request,
+                                               "\"prompt\" must be a non-empty string");
+    const UpstreamOutcome outcome = co_await upstream_.generateImage(body);
+    if (!outcome.ok())
+        co_return co_await exchange.replyError(outcome.status, outcome.failure);
+    const std::string url =
+        outcome.value.starts_with('/') ? baseURL(host) + outcome.value : outcome.value;
+    const json::value answer = {{"data", json::array{{{"url", url}}}}};
+    co_await exchange.replyJson(http::status::ok, answer);
+}
+
+awaitable<void> Endpoints::analyzeImage(const json::object& body, ClientExchange& exchange) {
+    if (!hasText(body, "image") || !hasText(body, "prompt"))
+        co_return co_await exchange.replyError(http::status::bad_request,
+                                               "\"image\" and \"prompt\" must be strings");
+    const UpstreamOutcome outcome = co_await upstream_.analyzeImage(body.at("image").get_string(),
+                                                                    body.at("prompt").get_string());
+    if (!outcome.ok())
+        co_return co_await exchange.replyError(outcome.status, outcome.failure);
+    const json::value message = {{"role", "assistant"}, {"content", outcome.value}};
+    const json::value answer = {{"choices", json::array{{{"index", 0}, {"message", message}}}}};
+    co_await exchange.replyJson(http::status::ok, answer);
+}
+
+std::string Endpoints::baseURL(std::string_view host) const {
+    if (isPlainHost(host))
+        return "http://" + std::string(host);
+    const bool ipv6 = options_.listenHost.find(':') != std::string::npos;
+    const std::string listenHost = ipv6 ? "[" + options_.listenHost + "]" : options_.listenHost;
+    return "http://" + listenHost + ":" + std::to_string(options_.listenPort);
+}

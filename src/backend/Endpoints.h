@@ -1,0 +1,53 @@
+#pragma once
+
+// The backend's paths and what each answers. Token endpoint: three integer
+// lines for the request-token handshake. Chat (one-shot and streaming),
+// image generation and image analysis: JSON bodies whose "token" must be
+// valid for the current minute and, for chat, whose "apitoken" must be the
+// access token. "/remote_config.json" hands out the access token; pictures
+// the backend drew or kept are served under "/images/".
+
+#include "Asio.h"
+#include "BackendOptions.h"
+#include "ClientExchange.h"
+#include "ImageStore.h"
+#include "RequestToken.h"
+#include "Upstream.h"
+
+#include <optional>
+#include <random>
+
+class Endpoints {
+public:
+    enum class Route { Tokens, RemoteConfig, OneShot, Stream, GenerateImage, AnalyzeImage, Image };
+    struct Match {
+        Route route;
+        bool methodAllowed;
+    };
+
+    Endpoints(const BackendOptions& options, Upstream& upstream, ImageStore& images);
+
+    // nullopt for an unknown path.
+    std::optional<Match> find(http::verb method, std::string_view path) const;
+
+    awaitable<void> handle(Route route, http::request<http::string_body> request,
+                           ClientExchange& exchange);
+
+private:
+    awaitable<void> tokens(ClientExchange& exchange);
+    awaitable<void> image(std::string_view path, ClientExchange& exchange);
+    awaitable<void> chat(Route route, json::object& body, ClientExchange& exchange);
+    awaitable<void> generateImage(const json::object& body, std::string_view host,
+                                  ClientExchange& exchange);
+    awaitable<void> analyzeImage(const json::object& body, ClientExchange& exchange);
+
+    // The one-line reason a JSON request is refused with 401, or nullopt.
+    std::optional<std::string> refusal(Route route, const json::object& body) const;
+    std::string baseURL(std::string_view host) const;
+
+    const BackendOptions& options_;
+    Upstream& upstream_;
+    ImageStore& images_;
+    RequestToken requestToken_;
+    std::mt19937_64 random_;
+};

@@ -1,0 +1,123 @@
+#pragma once
+
+// What the backend tests drive the backend with: the running binary
+// (BackendProcess), a small blocking HTTP client, the client side of the
+// request-token handshake, a reader for event streams, and FakeUpstream, an
+// OpenAI-compatible server on loopback that records what it is sent and
+// answers as each test scripts it.
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/json.hpp>
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+inline constexpr const char* accessToken = "Acc3ssT0kenAbCdE";
+inline constexpr const char* upstreamKey = "sk-test-9f8e7d6c5b4a";
+
+class BackendProcess {
+public:
+    // Starts corvana-backend on 127.0.0.1 and a free port, with a fresh
+    // conversation file and known access token and token constants.
+    explicit BackendProcess(const QStringList& arguments, bool withUpstreamKey = false);
+    ~BackendProcess();
+    BackendProcess(const BackendProcess&) = delete;
+    BackendProcess& operator=(const BackendProcess&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    // Stops the backend and returns everything it logged.
+    std::string stopAndLog();
+
+private:
+    QTemporaryDir directory_;
+    QProcess process_;
+    std::string output_;
+    std::uint16_t port_ = 0;
+};
+
+struct HttpReply {
+    unsigned status = 0;
+    std::string contentType;
+    std::string body;
+    bool complete = false; // false when the transfer broke off
+};
+
+HttpReply httpRequest(std::uint16_t port, boost::beast::http::verb method,
+                      const std::string& target, const std::string& body = {},
+                      const std::vector<std::pair<std::string, std::string>>& headers = {});
+HttpReply postJson(std::uint16_t port, const std::string& target, const boost::json::value& body);
+
+// The client side of the handshake: the token for an instant, and the token
+// derived from the token endpoint's answer (nullopt when it is unusable).
+std::int64_t tokenAt(std::chrono::system_clock::time_point instant);
+std::optional<std::int64_t> tokenFromLines(const std::string& answer);
+std::int64_t currentToken(std::uint16_t port);
+
+// The "data: " payloads of an event stream, in order (fails the test on an
+// event that is not a single data line).
+std::vector<std::string> streamEvents(const std::string& body);
+struct StreamedAnswer {
+    std::string text;
+    std::vector<std::string> pictures;
+    std::vector<std::string> responseIds;
+    bool endsWithDone = false;
+};
+StreamedAnswer readStream(const std::string& body);
+
+// The error reason of an {"error": {"message": ...}} body, or empty.
+std::string errorMessage(const std::string& body);
+
+class FakeUpstream {
+public:
+    struct Request {
+        std::string target;
+        std::string authorization;
+        boost::json::value body;
+    };
+    // How the fake answers one request.
+    struct Reply {
+        unsigned status = 200;
+        std::string contentType = "text/event-stream";
+        std::vector<std::string> pieces; // sent as separate chunks
+        bool stallBeforeAnswer = false;  // read the request and never answer
+        bool breakOff = false;           // close after the pieces, without ending the body
+        bool stallAfterPieces = false;   // keep the connection open without sending more
+    };
+    using Script = std::function<Reply(const Request&)>;
+
+    explicit FakeUpstream(Script script);
+    ~FakeUpstream();
+    FakeUpstream(const FakeUpstream&) = delete;
+    FakeUpstream& operator=(const FakeUpstream&) = delete;
+
+    std::string baseURL() const; // http://127.0.0.1:PORT/v1
+    std::vector<Request> requests();
+
+    static Reply events(const std::vector<boost::json::value>& payloads, bool done);
+    static Reply json(unsigned status, const boost::json::value& body);
+
+private:
+    void serve();
+    void answer(boost::asio::ip::tcp::socket& socket);
+
+    Script script_;
+    boost::asio::io_context context_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::vector<Request> requests_;
+    std::thread thread_;
+};
