@@ -102,3 +102,10 @@ AIModel modelFromStoredName(const QString& text) {
     }
     return AIModel::GPT35;
 }
+
+QString answerInstruction(AIModel model) {
+    return QStringLiteral("(You are ") + shortTitle(model) +
+           QStringLiteral(", an AI assistant by OpenAI. Serve as a helpful assistant. You can use "
+                          "Markdown formatting: **bold** for emphasis, [text](url) for links, ### "
+                          "for headers, and --- for horizontal rules.)");
+}

@@ -26,6 +26,8 @@ QString messageArrayKey(AIModel model);
 // The "reasoning_effort" value; none when the request carries no such key.
 std::optional<QString> reasoningEffort(AIModel model);
 bool picturesAllowed(AIModel model);
+// The instruction appended to the last message of every chat request.
+QString answerInstruction(AIModel model);
 
 // The localized title of the model menu.
 QString modelMenuTitle();

@@ -17,6 +17,7 @@ inline bool waitUntil(const std::function<bool()>& condition,
     const QDeadlineTimer deadline(guard);
     QTimer wakeUp; // ends the wait for events once the guard has expired
     wakeUp.setSingleShot(true);
+    wakeUp.setTimerType(Qt::PreciseTimer); // a coarse timer may fire before the deadline
     wakeUp.start(guard);
     while (!condition() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -1,0 +1,175 @@
+#include "OpenAIStreamingService.h"
+
+#include "BackendExchange.h"
+#include "BuildSettings.h"
+#include "Console.h"
+#include "GlobalSettings.h"
+#include "RemoteConfigValues.h"
+#include "RequestToken.h"
+#include "StreamParsingQueue.h"
+#include "StreamingRequestBody.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+QUrl endpoint(const QString& baseURL, const char* path) {
+    return QUrl(baseURL + QString::fromUtf8(path));
+}
+
+} // namespace
+
+OpenAIStreamingService::Configuration OpenAIStreamingService::Configuration::current() {
+    Configuration configuration;
+    configuration.backendBaseURL = BuildSettings::current().backendBaseURL;
+    configuration.apiToken = [] {
+        return RemoteConfigValues::shared().apiToken();
+    };
+    return configuration;
+}
+
+OpenAIStreamingService::OpenAIStreamingService(QObject* parent)
+    : OpenAIStreamingService(Configuration::current(), parent) {}
+
+OpenAIStreamingService::OpenAIStreamingService(Configuration configuration, QObject* parent)
+    : QObject(parent)
+    , m_configuration(std::move(configuration))
+    , m_tokenURL(endpoint(m_configuration.backendBaseURL, "/tokens.php"))
+    , m_streamURL(endpoint(m_configuration.backendBaseURL, "/api52_stream.php")) {
+    m_stallTimer.setSingleShot(true);
+    m_transferTimer.setSingleShot(true);
+    connect(&m_stallTimer, &QTimer::timeout, this, &OpenAIStreamingService::timeOut);
+    connect(&m_transferTimer, &QTimer::timeout, this, &OpenAIStreamingService::timeOut);
+}
+
+OpenAIStreamingService::~OpenAIStreamingService() {
+    stopTransfer();
+}
+
+void OpenAIStreamingService::startStreaming(const std::vector<Message>& messages,
+                                            const std::optional<QString>& previousResponseId) {
+    startTurn([messages, previousResponseId](AIModel model, std::int64_t token,
+                                             const QString& apiToken) {
+        return StreamingRequestBody::text({model, token, apiToken}, messages, previousResponseId);
+    });
+}
+
+void OpenAIStreamingService::startStreamingWithImages(
+    const QString& text, const QStringList& pictures, const std::vector<Message>& messages,
+    const std::optional<QString>& previousResponseId) {
+    startTurn([text, pictures, messages, previousResponseId](AIModel model, std::int64_t token,
+                                                             const QString& apiToken) {
+        return StreamingRequestBody::pictures({model, token, apiToken}, text, pictures, messages,
+                                              previousResponseId);
+    });
+}
+
+void OpenAIStreamingService::cancel() {
+    ++m_turn; // a pending handshake sends nothing
+    stopTransfer();
+    m_parsing.reset(); // and what was received but not yet reported is dropped
+}
+
+void OpenAIStreamingService::startTurn(BodyBuilder buildBody) {
+    cancel();
+    const std::uint64_t turn = m_turn;
+    const QPointer<OpenAIStreamingService> self(this);
+    RequestToken::fetch(
+        m_network, m_tokenURL, RequestToken::Variant::Get,
+        [self, turn, buildBody = std::move(buildBody)](const RequestToken::Outcome& outcome) {
+            if (outcome.transportError) {
+                Console::log(QStringLiteral("Error in callOpenAICorvanaAPI response ") +
+                             *outcome.transportError);
+            }
+            if (!self || self->m_turn != turn)
+                return;
+            // The model and the access token as they are now, not at the start.
+            const QString apiToken = self->m_configuration.apiToken().value_or(QString());
+            self->sendStreamingRequest(
+                buildBody(GlobalSettings::selectedModel(), outcome.token, apiToken));
+        });
+}
+
+void OpenAIStreamingService::sendStreamingRequest(const QJsonObject& body) {
+    m_parsing = std::make_unique<StreamParsingQueue>(StreamParsingQueue::Receiver{
+        [this](const QString& text) {
+            if (OpenAIStreamingDelegate* receiver = delegate())
+                receiver->streamingDidReceiveText(text);
+        },
+        [this](const QString& picture) {
+            if (OpenAIStreamingDelegate* receiver = delegate())
+                receiver->streamingDidReceiveGeneratedImage(picture);
+        },
+        [this](const QString& text, const std::optional<QString>& responseId) {
+            if (OpenAIStreamingDelegate* receiver = delegate())
+                receiver->streamingDidComplete(text, responseId);
+        },
+        [this](const StreamingError& error) { failTurn(error); },
+    });
+
+    QNetworkRequest request(m_streamURL);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    m_reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    connect(m_reply, &QNetworkReply::readyRead, this, &OpenAIStreamingService::receive);
+    connect(m_reply, &QNetworkReply::finished, this, &OpenAIStreamingService::transferEnded);
+    connect(m_reply, &QNetworkReply::uploadProgress, this, [this] { m_stallTimer.start(); });
+    m_timedOut = false;
+    m_stallTimer.start(m_configuration.stallTimeout);
+    m_transferTimer.start(m_configuration.transferTimeout);
+}
+
+void OpenAIStreamingService::receive() {
+    m_stallTimer.start();
+    QByteArray chunk = m_reply->readAll();
+    if (!chunk.isEmpty())
+        m_parsing->append(std::move(chunk));
+}
+
+void OpenAIStreamingService::transferEnded() {
+    receive();
+    // An answer with an error status is read like any other stream.
+    const bool failed = BackendExchange::failedAsExchange(*m_reply);
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const QString errorText = m_reply->errorString();
+    stopTransfer();
+    if (m_timedOut) {
+        m_parsing->fail({StreamingError::Kind::TimedOut, QStringLiteral("The request timed out.")});
+    } else if (error == QNetworkReply::OperationCanceledError) {
+        return; // cancelled: nobody is told
+    } else if (failed) {
+        m_parsing->fail({StreamingError::Kind::Transfer, errorText});
+    } else {
+        m_parsing->finish();
+    }
+}
+
+// Ends the transfer without a word from it; the parsing queue stays, so that
+// what was received still reaches the delegate.
+void OpenAIStreamingService::stopTransfer() {
+    m_stallTimer.stop();
+    m_transferTimer.stop();
+    if (!m_reply)
+        return;
+    QNetworkReply* const reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    if (!reply->isFinished())
+        reply->abort();
+    reply->deleteLater();
+}
+
+void OpenAIStreamingService::timeOut() {
+    if (!m_reply)
+        return;
+    m_timedOut = true;
+    m_reply->abort(); // finishes the transfer, which reports the time-out
+}
+
+void OpenAIStreamingService::failTurn(const StreamingError& error) {
+    stopTransfer();
+    if (OpenAIStreamingDelegate* receiver = delegate())
+        receiver->streamingDidFail(error);
+}

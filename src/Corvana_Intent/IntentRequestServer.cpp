@@ -1,0 +1,138 @@
+#include "IntentRequestServer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray compact(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray errorAnswer(const QString& message) {
+    return compact({{QStringLiteral("error"), message}});
+}
+
+QJsonValue activityJSON(const std::optional<UserActivity>& activity) {
+    if (!activity)
+        return QJsonValue::Null;
+    QJsonObject userInfo;
+    for (const auto& [key, value] : activity->userInfo) {
+        // The hand-over carries data entries only; they travel as Base64.
+        if (const QByteArray* data = value.data())
+            userInfo.insert(key, QString::fromLatin1(data->toBase64()));
+    }
+    return QJsonObject{{QStringLiteral("activityType"), activity->activityType},
+                       {QStringLiteral("userInfo"), userInfo}};
+}
+
+QByteArray responseAnswer(const ChatWithAIIntentResponse& response) {
+    return compact({
+        {QStringLiteral("code"), static_cast<int>(response.code)},
+        {QStringLiteral("responseMessage"),
+         response.responseMessage ? QJsonValue(*response.responseMessage) : QJsonValue()},
+        {QStringLiteral("userActivity"), activityJSON(response.userActivity)},
+    });
+}
+
+QByteArray resolutionAnswer(const StringResolutionResult& result) {
+    if (result.kind == StringResolutionResult::Kind::NeedsValue)
+        return compact({{QStringLiteral("resolution"), QStringLiteral("needsValue")}});
+    return compact({{QStringLiteral("resolution"), QStringLiteral("success")},
+                    {QStringLiteral("value"), result.value}});
+}
+
+} // namespace
+
+IntentRequestServer::IntentRequestServer(ChatWithAIIntentHandling& handler, int input,
+                                         std::FILE* output, QObject* parent)
+    : QObject(parent)
+    , m_handler(handler)
+    , m_input(input)
+    , m_output(output)
+    , m_notifier(input, QSocketNotifier::Read) {
+    connect(&m_notifier, &QSocketNotifier::activated, this, &IntentRequestServer::readInput);
+}
+
+void IntentRequestServer::serve(ChatWithAIIntentHandling& handler, const QByteArray& line,
+                                const std::function<void(const QByteArray&)>& completion) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
+    if (!document.isObject()) {
+        completion(errorAnswer(QStringLiteral("The request is not a JSON object.")));
+        return;
+    }
+    const QJsonObject request = document.object();
+    const QJsonValue message = request.value(QStringLiteral("userMessage"));
+    if (!(message.isString() || message.isNull() || message.isUndefined())) {
+        completion(errorAnswer(QStringLiteral("\"userMessage\" must be a text or null.")));
+        return;
+    }
+    ChatWithAIIntent intent;
+    if (message.isString())
+        intent.userMessage = message.toString();
+
+    const QString method = request.value(QStringLiteral("method")).toString();
+    if (method == QLatin1String("resolveUserMessage")) {
+        handler.resolveUserMessageForChatWithAI(intent,
+                                                [completion](const StringResolutionResult& result) {
+                                                    completion(resolutionAnswer(result));
+                                                });
+    } else if (method == QLatin1String("handle")) {
+        handler.handleChatWithAI(intent, [completion](const ChatWithAIIntentResponse& response) {
+            completion(responseAnswer(response));
+        });
+    } else {
+        completion(errorAnswer(
+            QStringLiteral("\"method\" must be \"resolveUserMessage\" or \"handle\".")));
+    }
+}
+
+void IntentRequestServer::readInput() {
+    char buffer[65536];
+    const ssize_t count = ::read(m_input, buffer, sizeof buffer);
+    if (count <= 0) {
+        // End of input (or an unreadable one): a last line without a line feed
+        // is still a request.
+        m_notifier.setEnabled(false);
+        m_inputEnded = true;
+        if (!m_pending.isEmpty())
+            m_requests.enqueue(std::exchange(m_pending, {}));
+    } else {
+        m_pending.append(buffer, count);
+        qsizetype end = 0;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            m_requests.enqueue(m_pending.left(end));
+            m_pending.remove(0, end + 1);
+        }
+    }
+    serveNext();
+}
+
+void IntentRequestServer::serveNext() {
+    if (m_serving)
+        return;
+    if (m_requests.isEmpty()) {
+        if (m_inputEnded)
+            emit finished();
+        return;
+    }
+    m_serving = true;
+    serve(m_handler, m_requests.dequeue(), [this](const QByteArray& answer) {
+        write(answer);
+        // Queued: the handler's completion may still be on the stack.
+        QTimer::singleShot(0, this, [this] {
+            m_serving = false;
+            serveNext();
+        });
+    });
+}
+
+void IntentRequestServer::write(const QByteArray& answer) {
+    std::fwrite(answer.constData(), 1, static_cast<std::size_t>(answer.size()), m_output);
+    std::fputc('\n', m_output);
+    std::fflush(m_output);
+}

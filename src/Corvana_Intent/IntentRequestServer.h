@@ -1,0 +1,51 @@
+#pragma once
+
+// IntentRequestServer: the extension's side of the system's intent protocol,
+// as JSON lines. One request per line on the input, exactly one JSON line per
+// request on the output, in request order:
+//   {"method": "resolveUserMessage", "userMessage": TEXT or null}
+//     -> {"resolution": "success", "value": TEXT} or {"resolution": "needsValue"}
+//   {"method": "handle", "userMessage": TEXT or null}
+//     -> {"code": N, "responseMessage": TEXT or null, "userActivity": null or
+//         {"activityType": TYPE, "userInfo": {"conversationData": BASE64}}}
+//   anything else -> {"error": TEXT}, and serving goes on.
+// Requests are served one at a time (the handler's conversation is shared);
+// when the input ends and the last answer is written, finished() is emitted.
+
+#include "ChatWithAIIntentHandling.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QQueue>
+#include <QSocketNotifier>
+
+#include <cstdio>
+
+class IntentRequestServer : public QObject {
+    Q_OBJECT
+
+public:
+    // Reads from the file descriptor input and writes to output.
+    IntentRequestServer(ChatWithAIIntentHandling& handler, int input, std::FILE* output,
+                        QObject* parent = nullptr);
+
+signals:
+    void finished();
+
+private:
+    // The answer line for one request line, through completion (exactly once).
+    static void serve(ChatWithAIIntentHandling& handler, const QByteArray& line,
+                      const std::function<void(const QByteArray& answer)>& completion);
+    void readInput();
+    void serveNext();
+    void write(const QByteArray& answer);
+
+    ChatWithAIIntentHandling& m_handler;
+    int m_input;
+    std::FILE* m_output;
+    QSocketNotifier m_notifier;
+    QByteArray m_pending; // input not yet ended by a line feed
+    QQueue<QByteArray> m_requests;
+    bool m_serving = false;
+    bool m_inputEnded = false;
+};

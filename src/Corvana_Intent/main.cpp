@@ -1,0 +1,29 @@
+// corvana-intent: the intent-handling extension. The system starts it to
+// answer ChatWithAIIntent; it speaks the intent protocol as JSON lines on
+// standard input and output and keeps its console lines on standard error.
+
+#include "AppPaths.h"
+#include "Console.h"
+#include "IntentHandler.h"
+#include "IntentRequestServer.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Corvana_Intent"));
+    Console::setStream(stderr);
+    // The extension keeps what it stores (the activated remote values) in a
+    // folder of its own: it shares no files with the app.
+    AppPaths::configure(QCoreApplication::arguments());
+    AppPaths::setDataDirectory(AppPaths::dataDirectory() + QStringLiteral("/Corvana_Intent"));
+
+    IntentHandler handler;
+    IntentRequestServer server(handler, STDIN_FILENO, stdout);
+    QObject::connect(&server, &IntentRequestServer::finished, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,8 @@
+#include "UserActivity.h"
+
+UserActivity::UserActivity(QString type)
+    : activityType(std::move(type)) {}
+
+const PlistValue* UserActivity::userInfoValue(QStringView key) const {
+    return userInfo.find(key);
+}

@@ -1,0 +1,66 @@
+#include "BackendExchange.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace {
+
+// Qt reports HTTP error statuses as reply errors too; those are answers.
+bool isStatusError(QNetworkReply::NetworkError error) {
+    return (error >= QNetworkReply::ContentAccessDenied &&
+            error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError &&
+            error <= QNetworkReply::UnknownServerError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError;
+}
+
+void finishWith(QNetworkReply* reply,
+                std::function<void(const BackendExchange::Result&)> completion) {
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, completion = std::move(completion)] {
+                         reply->deleteLater();
+                         BackendExchange::Result result;
+                         if (BackendExchange::failedAsExchange(*reply))
+                             result.transportError = reply->errorString();
+                         else
+                             result.body = reply->readAll();
+                         completion(result);
+                     });
+}
+
+} // namespace
+
+namespace BackendExchange {
+
+bool failedAsExchange(const QNetworkReply& reply) {
+    const bool answered = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const QNetworkReply::NetworkError error = reply.error();
+    return error != QNetworkReply::NoError && !(answered && isStatusError(error));
+}
+
+QNetworkAccessManager& network() {
+    static QPointer<QNetworkAccessManager> shared;
+    if (!shared)
+        shared = new QNetworkAccessManager(QCoreApplication::instance());
+    return *shared;
+}
+
+void sendEmpty(QNetworkAccessManager& network, Method method, const QUrl& url,
+               std::function<void(const Result&)> completion) {
+    // A custom verb without a device sends no body and no Content-Type.
+    const QByteArray verb =
+        method == Method::Get ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST");
+    finishWith(network.sendCustomRequest(QNetworkRequest(url), verb), std::move(completion));
+}
+
+void postJSON(QNetworkAccessManager& network, const QUrl& url, const QByteArray& body,
+              std::function<void(const Result&)> completion) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    finishWith(network.post(request, body), std::move(completion));
+}
+
+} // namespace BackendExchange

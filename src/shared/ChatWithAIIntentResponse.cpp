@@ -1,0 +1,6 @@
+#include "ChatWithAIIntentResponse.h"
+
+ChatWithAIIntentResponse::ChatWithAIIntentResponse(ChatWithAIIntentResponseCode responseCode,
+                                                   std::optional<UserActivity> activity)
+    : code(responseCode)
+    , userActivity(std::move(activity)) {}
