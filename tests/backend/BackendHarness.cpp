@@ -271,3 +271,8 @@ FakeUpstream::Reply FakeUpstream::json(unsigned status, const json::value& body)
     reply.pieces.push_back(json::serialize(body));
     return reply;
 }
+
+boost::json::value imageGenerationBody(std::uint16_t port, std::string_view prompt) {
+    return {{"prompt", prompt}, {"model", "dall-e-3"}, {"token", currentToken(port)},
+            {"n", 1},           {"size", "1024x1024"}, {"quality", "standard"}};
+}

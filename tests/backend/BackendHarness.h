@@ -64,6 +64,8 @@ HttpReply postJson(std::uint16_t port, const std::string& target, const boost::j
 std::int64_t tokenAt(std::chrono::system_clock::time_point instant);
 std::optional<std::int64_t> tokenFromLines(const std::string& answer);
 std::int64_t currentToken(std::uint16_t port);
+// The image-generation body the app sends, with a valid token for the backend on port.
+boost::json::value imageGenerationBody(std::uint16_t port, std::string_view prompt);
 
 // The "data: " payloads of an event stream, in order (fails the test on an
 // event that is not a single data line).

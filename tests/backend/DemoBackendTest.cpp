@@ -202,12 +202,7 @@ TEST(DemoBackend, OneShotAnswerHasTheCompleteAnswerShape) {
 TEST(DemoBackend, DrawsAndDescribesPictures) {
     BackendProcess backend({});
     const std::uint16_t port = backend.port();
-    const json::value generation = {{"prompt", "Generate as watercolor: a fox"},
-                                    {"model", "dall-e-3"},
-                                    {"token", currentToken(port)},
-                                    {"n", 1},
-                                    {"size", "1024x1024"},
-                                    {"quality", "standard"}};
+    const json::value generation = imageGenerationBody(port, "Generate as watercolor: a fox");
     const HttpReply generated = postJson(port, "/api_generate_image.php", generation);
     ASSERT_EQ(generated.status, 200u);
     const std::string url(json::parse(generated.body).at("data").at(0).at("url").as_string());

@@ -212,12 +212,7 @@ TEST(RelayBackend, ImageRequestsAreRelayedWithTheClientsParameters) {
     BackendProcess backend(relayArguments("openai-responses", upstream.baseURL()), true);
     const std::uint16_t port = backend.port();
 
-    json::value generation = {{"prompt", "Generate as oil painting: a harbour"},
-                              {"model", "dall-e-3"},
-                              {"token", currentToken(port)},
-                              {"n", 1},
-                              {"size", "1024x1024"},
-                              {"quality", "standard"}};
+    json::value generation = imageGenerationBody(port, "Generate as oil painting: a harbour");
     const HttpReply generated = postJson(port, "/api_generate_image.php", generation);
     EXPECT_EQ(json::parse(generated.body),
               (json::value{{"data", json::array{{{"url", "https://pictures.test/1.png"}}}}}));
