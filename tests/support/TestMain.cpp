@@ -4,13 +4,19 @@
 
 #include "AppPaths.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
+#ifdef CORVANA_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    TestApplication application(argc, argv);
     QTemporaryDir dataDirectory;
     AppPaths::setDataDirectory(dataDirectory.path());
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,1 @@
+// AssistantMessageCell: being written.

@@ -1,0 +1,1 @@
+// ImagePreviewViewController: being written.

@@ -1,0 +1,1 @@
+// StyledText: being written.

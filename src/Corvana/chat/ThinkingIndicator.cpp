@@ -1,0 +1,1 @@
+// ThinkingIndicator: being written.

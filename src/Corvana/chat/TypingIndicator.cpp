@@ -1,0 +1,1 @@
+// TypingIndicator: being written.

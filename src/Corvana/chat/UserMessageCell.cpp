@@ -1,0 +1,1 @@
+// UserMessageCell: being written.

@@ -1,0 +1,1 @@
+// UtilityFunctions: being written.

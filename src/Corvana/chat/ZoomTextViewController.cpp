@@ -1,0 +1,1 @@
+// ZoomTextViewController: being written.

@@ -1,0 +1,1 @@
+// AlertController: being written.

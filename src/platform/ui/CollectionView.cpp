@@ -1,0 +1,1 @@
+// CollectionView: being written.

@@ -1,0 +1,1 @@
+// CollectionViewCell: being written.

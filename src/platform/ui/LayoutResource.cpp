@@ -1,0 +1,1 @@
+// LayoutResource: being written.

@@ -1,0 +1,1 @@
+// NavigationBar: being written.

@@ -1,0 +1,1 @@
+// NavigationController: being written.

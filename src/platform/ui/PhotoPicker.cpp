@@ -1,0 +1,1 @@
+// PhotoPicker: being written.

@@ -1,0 +1,1 @@
+// PictureLibrary: being written.

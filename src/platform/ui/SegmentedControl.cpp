@@ -1,0 +1,1 @@
+// SegmentedControl: being written.

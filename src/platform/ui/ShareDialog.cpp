@@ -1,0 +1,1 @@
+// ShareDialog: being written.

@@ -1,0 +1,1 @@
+// Symbols: being written.

@@ -1,0 +1,1 @@
+// Toast: being written.

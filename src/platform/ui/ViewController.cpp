@@ -1,0 +1,1 @@
+// ViewController: being written.
