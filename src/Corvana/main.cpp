@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "GlobalSettings.h"
+#include "Localizable.h"
 #include "RemoteConfigValues.h"
 #include "analytics/AnalyticsReporter.h"
 #include "storage/AppSettings.h"
@@ -30,6 +31,7 @@ void launch() {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvana"));
+    Localizable::install();
     AppPaths::configure(QApplication::arguments());
     launch();
 
@@ -37,13 +39,13 @@ int main(int argc, char** argv) {
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Corvana"));
     const ChatStore& store = ChatStore::shared();
-    auto* summary =
-        new QLabel(QApplication::translate("Localizable", "%n chat(s)", nullptr,
-                                           static_cast<int>(store.allChats.size())) +
-                       QStringLiteral(" · ") +
-                       QApplication::translate("Localizable", "%n favourite(s)", nullptr,
-                                               static_cast<int>(store.allFavorites.size())),
-                   &window);
+    const int chats = static_cast<int>(store.allChats.size());
+    const int favourites = static_cast<int>(store.allFavorites.size());
+    auto* summary = new QLabel(
+        QApplication::translate("Localizable", "%n chat(s)", nullptr, chats) +
+            QStringLiteral(" · ") +
+            QApplication::translate("Localizable", "%n favourite(s)", nullptr, favourites),
+        &window);
     summary->setAlignment(Qt::AlignCenter);
     window.setCentralWidget(summary);
     window.resize(480, 860);

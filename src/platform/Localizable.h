@@ -4,11 +4,22 @@
 // English text as the key, in the one translation context "Localizable":
 //
 //     Localizable::tr("Copied")
+//     Localizable::tr("%n chat(s)", nullptr, count)
 //
-// lupdate reads these calls to produce the English source file of the table.
+// Pass a plural count as a plain variable: lupdate loses a text whose call
+// holds a template argument such as static_cast<int>(...).
+// lupdate reads these calls to produce the English source file of the table
+// (scripts/update-strings); the build compiles it and bundles it with the app.
 
 #include <QCoreApplication>
 
 class Localizable {
     Q_DECLARE_TR_FUNCTIONS(Localizable)
+
+public:
+    // Loads the bundled table for the user's language, English when there is
+    // none, into the running application. Call once, after the application
+    // object exists. False, with one console line, when no table is bundled:
+    // texts then stay as written in the code.
+    static bool install();
 };

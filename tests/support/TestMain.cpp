@@ -16,6 +16,9 @@ using TestApplication = QCoreApplication;
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // Listing the test cases at build time runs this program without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication application(argc, argv);
     QTemporaryDir dataDirectory;
     AppPaths::setDataDirectory(dataDirectory.path());

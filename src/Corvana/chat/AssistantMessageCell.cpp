@@ -1,1 +1,313 @@
-// AssistantMessageCell: being written.
+#include "chat/AssistantMessageCell.h"
+
+#include "Console.h"
+#include "GlobalSettings.h"
+#include "Localizable.h"
+#include "Symbols.h"
+#include "chat/ActionButton.h"
+#include "chat/BubbleView.h"
+#include "chat/ChatMessageCellDelegate.h"
+#include "chat/ExternalLink.h"
+#include "chat/ImagePreviewViewController.h"
+#include "chat/PictureView.h"
+#include "chat/SelectableTextView.h"
+#include "chat/ThinkingIndicator.h"
+#include "chat/TypingIndicator.h"
+#include "chat/UtilityFunctions.h"
+#include "shell/AnalyticsEvents.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include <algorithm>
+
+const QColor AssistantMessageCell::starTint(0xFF, 0xCC, 0x00);
+const QColor AssistantMessageCell::lightBubbleColor(0xF2, 0xF2, 0xF7);
+const QColor AssistantMessageCell::darkBubbleColor(0x2C, 0x2C, 0x2E);
+
+namespace {
+const QColor systemBlue(0x00, 0x7A, 0xFF);
+} // namespace
+
+AssistantMessageCell::AssistantMessageCell(QWidget* parent)
+    : MessageCell(Edge::Leading, parent)
+    , m_generatedImagesStackView(new QWidget(bubbleView()))
+    , m_messageLabel(new SelectableTextView(bubbleView()))
+    , m_typingIndicator(new TypingIndicator(bubbleView()))
+    , m_thinkingIndicator(new ThinkingIndicator(bubbleView()))
+    , m_favoriteButton(addActionButton(QStringLiteral("star"), QString(), starTint))
+    , m_copyButton(addActionButton(QStringLiteral("doc.on.doc"), Localizable::tr("Copy")))
+    , m_speakButton(
+          addActionButton(QStringLiteral("speaker.wave.2"), Localizable::tr("Read Aloud")))
+    , m_zoomButton(addActionButton(QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                                   Localizable::tr("Zoom")))
+    , m_shareButton(
+          addActionButton(QStringLiteral("square.and.arrow.up"), Localizable::tr("Share")))
+    , m_moreButton(addActionButton(QStringLiteral("ellipsis.circle"), Localizable::tr("More")))
+    , m_moreMenu(new QMenu(m_moreButton)) {
+    m_generatedImagesStackView->setObjectName(QStringLiteral("generatedImagesStackView"));
+    m_generatedImagesStackView->hide();
+    m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    QPalette labelPalette = m_messageLabel->palette();
+    labelPalette.setColor(QPalette::Link, systemBlue);
+    m_messageLabel->setPalette(labelPalette);
+    m_typingIndicator->hide();
+    m_thinkingIndicator->hide();
+    updateBubbleColor();
+    updateFavoriteButton();
+
+    m_moreMenu->addAction(Symbols::icon(QStringLiteral("text.magnifyingglass")),
+                          Localizable::tr("Give me more details"), this,
+                          &AssistantMessageCell::moreDetailsTapped);
+    m_moreMenu->addAction(Symbols::icon(QStringLiteral("questionmark.circle")),
+                          Localizable::tr("Possible questions"), this,
+                          &AssistantMessageCell::possibleQuestionsTapped);
+
+    connect(m_favoriteButton, &ActionButton::clicked, this, &AssistantMessageCell::favoriteTapped);
+    connect(m_copyButton, &ActionButton::clicked, this, &AssistantMessageCell::copyTapped);
+    connect(m_speakButton, &ActionButton::clicked, this, &AssistantMessageCell::speakTapped);
+    connect(m_zoomButton, &ActionButton::clicked, this, &AssistantMessageCell::zoomTapped);
+    connect(m_shareButton, &ActionButton::clicked, this, &AssistantMessageCell::shareTapped);
+    connect(m_moreButton, &ActionButton::clicked, this, [this] {
+        m_moreMenu->popup(m_moreButton->mapToGlobal(QPoint(0, m_moreButton->height())));
+    });
+    connect(m_messageLabel, &SelectableTextView::linkActivated, this,
+            &AssistantMessageCell::linkTapped);
+}
+
+void AssistantMessageCell::configure(const QString& text, bool isStreaming,
+                                     const QString& requestText, bool isFavorite,
+                                     const QList<QByteArray>& pictures) {
+    m_responseText = text;
+    m_isStreaming = isStreaming;
+    m_requestText = requestText;
+    m_isFavorite = isFavorite;
+    updateFavoriteButton();
+    // Streaming updates come many times a second: the pictures are decoded
+    // again only when they changed.
+    if (pictures != m_generatedImageDataArray) {
+        m_generatedImageDataArray = pictures;
+        rebuildPictureStrip();
+    }
+    if (isStreaming && text.isEmpty()) {
+        m_messageLabel->hide();
+        showIndicatorWhileWaiting();
+    } else {
+        stopIndicators();
+        showText();
+    }
+    setActionsVisible(!isStreaming);
+    contentChanged();
+}
+
+void AssistantMessageCell::showIndicatorWhileWaiting() {
+    const bool thinking = GlobalSettings::selectedModel() == AIModel::GPT52Thinking;
+    m_typingIndicator->setVisible(!thinking);
+    m_thinkingIndicator->setVisible(thinking);
+    // A running animation goes on: a reconfiguration (a picture arriving)
+    // must not start it over.
+    if (thinking) {
+        m_typingIndicator->stopAnimating();
+        if (!m_thinkingIndicator->isAnimating())
+            m_thinkingIndicator->startAnimating();
+    } else {
+        m_thinkingIndicator->stopAnimating();
+        if (!m_typingIndicator->isAnimating())
+            m_typingIndicator->startAnimating();
+    }
+}
+
+void AssistantMessageCell::stopIndicators() {
+    m_typingIndicator->stopAnimating();
+    m_thinkingIndicator->stopAnimating();
+    m_typingIndicator->hide();
+    m_thinkingIndicator->hide();
+}
+
+void AssistantMessageCell::showText() {
+    QTextDocument& document = m_messageLabel->document();
+    if (m_isStreaming) {
+        document.setPlainText(m_responseText);
+    } else {
+        UtilityFunctions::formattedAttributedText(m_responseText,
+                                                  palette().color(QPalette::WindowText))
+            .applyTo(document);
+    }
+    m_messageLabel->setVisible(!m_responseText.isEmpty());
+}
+
+void AssistantMessageCell::rebuildPictureStrip() {
+    rebuildPictureViews(m_pictureViews, m_generatedImageDataArray,
+                        PictureView::ContentMode::AspectFit, pictureCornerRadius,
+                        m_generatedImagesStackView,
+                        [this](const QImage& image) { generatedImageTapped(image); });
+}
+
+void AssistantMessageCell::prepareForReuse() {
+    stopIndicators();
+    m_responseText.clear();
+    m_messageLabel->document().clear();
+    setActionsVisible(true);
+    m_isFavorite = false;
+    updateFavoriteButton();
+    m_generatedImageDataArray.clear();
+    rebuildPictureStrip();
+    contentChanged();
+}
+
+QSize AssistantMessageCell::pictureSize(QSize imageSize, int cellWidth) {
+    const int maximumWidth = std::max(1, cellWidth - pictureWidthInset);
+    const qreal height =
+        std::min<qreal>(maximumPictureHeight,
+                        qreal(maximumWidth) * imageSize.height() / std::max(imageSize.width(), 1));
+    const qreal width =
+        imageSize.height() > 0
+            ? std::min<qreal>(maximumWidth, height * imageSize.width() / imageSize.height())
+            : maximumWidth;
+    return {std::max(1, qRound(width)), std::max(1, qRound(height))};
+}
+
+QList<MessageCell::BubbleItem> AssistantMessageCell::bubbleItems(int cellWidth,
+                                                                 int maximumContentWidth) const {
+    QList<BubbleItem> items;
+    if (!m_generatedImagesStackView->isHidden()) {
+        QSize strip(0, -pictureSpacing);
+        for (const PictureView* view : m_pictureViews) {
+            const QSize picture = pictureSize(view->image().size(), cellWidth);
+            strip = {std::max(strip.width(), picture.width()),
+                     strip.height() + pictureSpacing + picture.height()};
+        }
+        items.append({m_generatedImagesStackView, strip});
+    }
+    if (!m_messageLabel->isHidden()) {
+        items.append(
+            {m_messageLabel, QSize(m_messageLabel->idealWidth(maximumContentWidth), 0), true});
+    }
+    for (QWidget* indicator :
+         {static_cast<QWidget*>(m_typingIndicator), static_cast<QWidget*>(m_thinkingIndicator)}) {
+        if (!indicator->isHidden())
+            items.append({indicator, indicator->sizeHint()});
+    }
+    return items;
+}
+
+void AssistantMessageCell::bubbleItemsPlaced(int cellWidth) {
+    int y = 0;
+    for (PictureView* view : std::as_const(m_pictureViews)) {
+        const QSize picture = pictureSize(view->image().size(), cellWidth);
+        view->setGeometry(0, y, picture.width(), picture.height());
+        y += picture.height() + pictureSpacing;
+    }
+}
+
+void AssistantMessageCell::changeEvent(QEvent* event) {
+    // A switch between a light and a dark look recolours the bubble and the
+    // finished text, whose colours are set in its styling.
+    if (event->type() == QEvent::PaletteChange) {
+        updateBubbleColor();
+        if (!m_isStreaming && !m_messageLabel->isHidden())
+            showText();
+    }
+    MessageCell::changeEvent(event);
+}
+
+void AssistantMessageCell::updateBubbleColor() {
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    bubbleView()->setColor(dark ? darkBubbleColor : lightBubbleColor);
+}
+
+void AssistantMessageCell::updateFavoriteButton() {
+    m_favoriteButton->setSymbolName(m_isFavorite ? QStringLiteral("star.fill")
+                                                 : QStringLiteral("star"));
+    m_favoriteButton->setToolTip(m_isFavorite ? Localizable::tr("Remove from Favorites")
+                                              : Localizable::tr("Add to Favorites"));
+}
+
+QList<ShareItem> AssistantMessageCell::shareItems(const QList<QByteArray>& pictures,
+                                                  const QString& text) {
+    QList<ShareItem> items;
+    for (const QByteArray& bytes : pictures) {
+        QImage image = QImage::fromData(bytes);
+        if (!image.isNull())
+            items.append(std::move(image));
+    }
+    if (!text.trimmed().isEmpty())
+        items.append(text);
+    return items;
+}
+
+void AssistantMessageCell::favoriteTapped() {
+    logAnalyticsEvent(QStringLiteral("id_translation_favorite_pressed"));
+    m_isFavorite = !m_isFavorite;
+    updateFavoriteButton();
+    if (!indexPath())
+        return;
+    if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
+        receiver->setFavorite(*indexPath(), m_isFavorite);
+}
+
+void AssistantMessageCell::copyTapped() {
+    logAnalyticsEvent(QStringLiteral("id_translation_copy_pressed"));
+    auto* receiver = delegateAs<ChatMessageCellDelegate>();
+    if (m_responseText.trimmed().isEmpty() && !m_generatedImageDataArray.isEmpty()) {
+        // A picture-only answer: the picture is what there is to copy.
+        if (m_pictureViews.isEmpty()) {
+            Console::log(
+                QStringLiteral("[CHAT] The answer's pictures cannot be decoded; nothing copied"));
+            return;
+        }
+        QGuiApplication::clipboard()->setImage(m_pictureViews.constFirst()->image());
+        if (receiver)
+            receiver->showCopiedFeedback();
+        return;
+    }
+    if (receiver)
+        receiver->copyText(m_responseText);
+}
+
+void AssistantMessageCell::speakTapped() {
+    logAnalyticsEvent(QStringLiteral("id_translation_replay_pressed"));
+    if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
+        receiver->readAloud(m_responseText);
+}
+
+void AssistantMessageCell::zoomTapped() {
+    logAnalyticsEvent(QStringLiteral("id_translation_zoom_pressed"));
+    if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
+        receiver->zoom(m_requestText, m_responseText);
+}
+
+void AssistantMessageCell::shareTapped() {
+    logAnalyticsEvent(QStringLiteral("id_translation_share_pressed"));
+    if (m_generatedImageDataArray.isEmpty()) {
+        if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
+            receiver->shareText(m_responseText, this);
+        return;
+    }
+    const QList<ShareItem> items = shareItems(m_generatedImageDataArray, m_responseText);
+    if (!items.isEmpty())
+        ShareDialog::present(this, items);
+}
+
+void AssistantMessageCell::moreDetailsTapped() {
+    followUp(QStringLiteral("Give me more details about this: "));
+}
+
+void AssistantMessageCell::possibleQuestionsTapped() {
+    followUp(QStringLiteral("What questions I could ask about this: "));
+}
+
+void AssistantMessageCell::followUp(const QString& prefix) {
+    if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
+        receiver->sendFollowUp(prefix + m_responseText);
+}
+
+void AssistantMessageCell::generatedImageTapped(const QImage& image) {
+    ImagePreviewViewController::open(this, image);
+}
+
+void AssistantMessageCell::linkTapped(const QUrl& url) {
+    ExternalLink::open(url);
+}

@@ -1,1 +1,83 @@
 #pragma once
+
+// StyledText: a string with attribute runs (font, colour, link, underline)
+// over ranges measured in UTF-16 code units, the display form of an answer.
+// Built by a rewrite that replaces many ranges in one forward pass, read back
+// as runs, and shown by filling a QTextDocument.
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QTextDocument;
+
+struct TextAttributes {
+    QFont font{};
+    QColor foreground{};
+    QUrl link{};            // empty: not a link
+    int underlineStyle = 0; // 0: none, 1: single underline
+
+    friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
+};
+
+// The attributes that a change sets; the others are kept.
+struct AttributeChange {
+    std::optional<QFont> font{};
+    std::optional<QColor> foreground{};
+    std::optional<QUrl> link{};
+    std::optional<int> underlineStyle{};
+
+    TextAttributes appliedTo(TextAttributes attributes) const;
+};
+
+class StyledText {
+public:
+    struct Run {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        TextAttributes attributes{};
+
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+
+    // The range [start, start + length) of the current string becomes text;
+    // then change is set over the first changedLength characters of text.
+    struct Replacement {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QString text{};
+        AttributeChange change{};
+        qsizetype changedLength = 0;
+    };
+
+    StyledText() = default;
+    StyledText(const QString& text, const TextAttributes& attributes);
+
+    const QString& string() const { return m_string; }
+    // Runs in order, covering the whole string; adjacent runs always differ.
+    const QList<Run>& runs() const { return m_runs; }
+    TextAttributes attributesAt(qsizetype index) const;
+
+    // Applies replacements sorted by start and not overlapping, in one forward
+    // pass. Inserted text takes the attributes of the first character it
+    // replaces (when it replaces nothing: of the character before it, or at
+    // the very start of the one after it), as when the replacements are made
+    // one by one from the last to the first; only an insertion at the very
+    // start sees the first character as it was before the rewrite.
+    void rewrite(const QList<Replacement>& replacements);
+
+    // Replaces the document's content: one paragraph per line, each run with
+    // its font, colour, underline and, for links, an anchor with the URL.
+    void applyTo(QTextDocument& document) const;
+
+private:
+    qsizetype runIndexAt(qsizetype index) const;
+    TextAttributes insertionAttributes(qsizetype start, qsizetype length) const;
+
+    QString m_string;
+    QList<Run> m_runs;
+};

@@ -1,1 +1,206 @@
-// ZoomTextViewController: being written.
+#include "chat/ZoomTextViewController.h"
+
+#include "AlertController.h"
+#include "Console.h"
+#include "LayoutResource.h"
+#include "Localizable.h"
+#include "SegmentedControl.h"
+#include "Symbols.h"
+#include "chat/ExternalLink.h"
+#include "chat/UtilityFunctions.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTextBrowser>
+#include <QTextFrame>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+const QColor systemBlue(0x00, 0x7A, 0xFF);
+const QColor secondaryGrey(0x8E, 0x8E, 0x93);
+constexpr int textVerticalMargin = 20;
+constexpr int closeSymbolSize = 28;
+constexpr int copySymbolSize = 20;
+
+// The localized text of a string-table key held in a variable.
+QString localized(const QString& key) {
+    return QCoreApplication::translate("Localizable", key.toUtf8().constData());
+}
+} // namespace
+
+ZoomTextViewController* ZoomTextViewController::instantiate() {
+    std::unique_ptr<QWidget> content(LayoutResource::instantiate(
+        QStringLiteral("Supplemental"), QStringLiteral("ZoomTextViewController"), nullptr));
+    if (!content)
+        return nullptr;
+    const bool complete =
+        content->findChild<QTextBrowser*>(QStringLiteral("mainTextView")) &&
+        content->findChild<SegmentedControl*>(QStringLiteral("segmentedLanguageControl")) &&
+        content->findChild<QAbstractButton*>(QStringLiteral("copyButton")) &&
+        content->findChild<QAbstractButton*>(QStringLiteral("closeButton"));
+    if (!complete) {
+        Console::log(QStringLiteral(
+            "Layout resource \"Supplemental/ZoomTextViewController\" lacks a view of the screen"));
+        return nullptr;
+    }
+    return new ZoomTextViewController(content.release());
+}
+
+ZoomTextViewController* ZoomTextViewController::open(ViewController* presenter,
+                                                     const QString& question,
+                                                     const QString& answer) {
+    ZoomTextViewController* zoom = instantiate();
+    if (!zoom || !presenter) {
+        delete zoom;
+        return nullptr;
+    }
+    zoom->setTranslatedText(answer.trimmed());
+    zoom->setSourceText(question.trimmed());
+    zoom->setSourceLanguageText(QStringLiteral(QT_TRANSLATE_NOOP("Localizable", "Question")));
+    zoom->setTranslatedLanguageText(QStringLiteral(QT_TRANSLATE_NOOP("Localizable", "Answer")));
+    presenter->present(zoom, true);
+    return zoom;
+}
+
+ZoomTextViewController::ZoomTextViewController(QWidget* content)
+    : m_mainTextView(content->findChild<QTextBrowser*>(QStringLiteral("mainTextView")))
+    , m_segmentedLanguageControl(
+          content->findChild<SegmentedControl*>(QStringLiteral("segmentedLanguageControl")))
+    , m_copyButton(content->findChild<QAbstractButton*>(QStringLiteral("copyButton")))
+    , m_closeButton(content->findChild<QAbstractButton*>(QStringLiteral("closeButton"))) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+}
+
+void ZoomTextViewController::viewDidLoad() {
+    // Read-only, selectable text whose links are handled here, never by the
+    // text view itself; nothing in plain text is turned into a link.
+    m_mainTextView->setReadOnly(true);
+    m_mainTextView->setTextInteractionFlags(Qt::TextBrowserInteraction |
+                                            Qt::TextSelectableByKeyboard);
+    m_mainTextView->setOpenLinks(false);
+    m_mainTextView->setOpenExternalLinks(false);
+    m_mainTextView->setAutoFormatting(QTextEdit::AutoNone);
+    m_mainTextView->setUndoRedoEnabled(false);
+    QPalette textPalette = m_mainTextView->palette();
+    textPalette.setColor(QPalette::Link, systemBlue);
+    textPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
+    m_mainTextView->setPalette(textPalette);
+    m_mainTextView->viewport()->installEventFilter(this);
+    connect(m_mainTextView, &QTextBrowser::anchorClicked, this, &ExternalLink::open);
+
+    if (m_translatedText)
+        showAnswer();
+    if (m_sourceLanguageText) {
+        m_segmentedLanguageControl->setTitleForSegment(localized(*m_sourceLanguageText),
+                                                       questionSegment);
+        if (m_translatedLanguageText) {
+            m_segmentedLanguageControl->setTitleForSegment(localized(*m_translatedLanguageText),
+                                                           answerSegment);
+            m_segmentedLanguageControl->setSelectedSegmentIndex(answerSegment);
+        }
+    }
+    connect(m_segmentedLanguageControl, &SegmentedControl::valueChanged, this,
+            &ZoomTextViewController::segmentedControlChanged);
+
+    m_copyButton->setIcon(Symbols::icon(QStringLiteral("doc.on.doc"), systemBlue, copySymbolSize));
+    m_copyButton->setIconSize(QSize(copySymbolSize, copySymbolSize));
+    m_copyButton->setText(Localizable::tr("Copy"));
+    m_copyButton->setToolTip(Localizable::tr("Copy"));
+    connect(m_copyButton, &QAbstractButton::clicked, this,
+            &ZoomTextViewController::copyButtonPressed);
+    m_closeButton->setIcon(
+        Symbols::icon(QStringLiteral("xmark.circle.fill"), secondaryGrey, closeSymbolSize));
+    m_closeButton->setIconSize(QSize(closeSymbolSize, closeSymbolSize));
+    m_closeButton->setToolTip(Localizable::tr("Close"));
+    m_closeButton->setAccessibleName(Localizable::tr("Close"));
+    connect(m_closeButton, &QAbstractButton::clicked, this,
+            &ZoomTextViewController::closeButtonPressed);
+    updateTextColumn();
+}
+
+void ZoomTextViewController::showAnswer() {
+    UtilityFunctions::formattedAttributedText(*m_translatedText,
+                                              palette().color(QPalette::WindowText))
+        .applyTo(*m_mainTextView->document());
+    updateTextColumn();
+}
+
+void ZoomTextViewController::showQuestion() {
+    m_mainTextView->setPlainText(m_sourceText.value_or(QString()));
+    updateTextColumn();
+}
+
+void ZoomTextViewController::segmentedControlChanged() {
+    if (m_segmentedLanguageControl->selectedSegmentIndex() == answerSegment) {
+        if (m_translatedText)
+            showAnswer();
+    } else {
+        showQuestion();
+    }
+}
+
+void ZoomTextViewController::copyButtonPressed() {
+    const bool answer = m_segmentedLanguageControl->selectedSegmentIndex() == answerSegment;
+    // The stored text, markdown and formulas included, not what is shown.
+    if (const std::optional<QString>& text = answer ? m_translatedText : m_sourceText)
+        QGuiApplication::clipboard()->setText(*text);
+    auto* alert = new AlertController(
+        answer ? Localizable::tr("Answer Copied") : Localizable::tr("Question Copied"), QString());
+    m_alertController = alert;
+    const QPointer<ZoomTextViewController> self(this);
+    const QPointer<AlertController> shown(alert);
+    present(alert, false, [self, shown] {
+        if (!self || !shown)
+            return;
+        // No buttons and no timer: a click anywhere dismisses it.
+        shown->setTapHandler([self] {
+            if (self)
+                self->dismissAlertController();
+        });
+    });
+}
+
+void ZoomTextViewController::dismissAlertController() {
+    if (m_alertController)
+        m_alertController->dismiss(true);
+}
+
+void ZoomTextViewController::closeButtonPressed() {
+    // Dismissed by its presenter, so that only this screen (and whatever it
+    // presents) goes.
+    if (ViewController* presenter = presentingViewController())
+        presenter->dismiss(true);
+}
+
+bool ZoomTextViewController::cancelRequested() {
+    closeButtonPressed();
+    return true;
+}
+
+bool ZoomTextViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == m_mainTextView->viewport())
+        updateTextColumn();
+    return ViewController::eventFilter(watched, event);
+}
+
+void ZoomTextViewController::updateTextColumn() {
+    const int available = m_mainTextView->viewport()->width();
+    const qreal side = std::max<qreal>(minimumTextMargin, (available - maximumTextWidth) / 2.0);
+    QTextFrame* root = m_mainTextView->document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    if (format.leftMargin() == side && format.rightMargin() == side &&
+        format.topMargin() == textVerticalMargin)
+        return;
+    format.setLeftMargin(side);
+    format.setRightMargin(side);
+    format.setTopMargin(textVerticalMargin);
+    format.setBottomMargin(textVerticalMargin);
+    root->setFrameFormat(format);
+}

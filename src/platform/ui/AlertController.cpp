@@ -1,1 +1,378 @@
-// AlertController: being written.
+#include "AlertController.h"
+
+#include "Symbols.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+const QColor tintColor(0x00, 0x7A, 0xFF);
+const QColor destructiveColor(0xFF, 0x3B, 0x30);
+const QColor secondaryColor(0x8E, 0x8E, 0x93);
+constexpr int alertWidth = 300;
+constexpr int sheetMaxWidth = 420;
+constexpr int sheetMargin = 8;
+constexpr int cornerRadius = 14;
+constexpr int buttonHeight = 44;
+constexpr int markSize = 20;
+
+QColor hairlineColor(const QWidget* widget) {
+    QColor color = widget->palette().color(QPalette::WindowText);
+    color.setAlphaF(0.15);
+    return color;
+}
+
+// The rounded card the alert's contents sit on.
+class Card : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        painter.fillPath(path, palette().base());
+    }
+};
+
+// A one-pixel line between buttons.
+class Hairline : public QWidget {
+public:
+    explicit Hairline(Qt::Orientation orientation, QWidget* parent = nullptr)
+        : QWidget(parent) {
+        if (orientation == Qt::Horizontal)
+            setFixedHeight(1);
+        else
+            setFixedWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), hairlineColor(this)); }
+};
+
+// One action: its optional symbol and title centred, a check mark at the
+// trailing edge when the action is checked.
+class AlertActionButton : public QAbstractButton {
+public:
+    AlertActionButton(const AlertAction& action, QWidget* parent)
+        : QAbstractButton(parent) {
+        setText(action.title);
+        setAccessibleName(action.title);
+        setFocusPolicy(Qt::NoFocus); // Enter and Escape drive the alert from the keyboard
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(buttonHeight);
+        const QColor color =
+            action.style == AlertAction::Style::Destructive ? destructiveColor : tintColor;
+
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(12, 0, 12, 0);
+        layout->setSpacing(6);
+        layout->addSpacing(markSize); // balances the check mark so the title stays centred
+        layout->addStretch();
+        if (!action.symbolName.isEmpty()) {
+            auto* symbol = new QLabel(this);
+            symbol->setPixmap(Symbols::pixmap(action.symbolName, color, QSize(markSize, markSize),
+                                              devicePixelRatioF()));
+            layout->addWidget(symbol);
+        }
+        auto* title = new QLabel(action.title, this);
+        QFont titleFont = font();
+        titleFont.setPixelSize(17);
+        if (action.style == AlertAction::Style::Cancel)
+            titleFont.setWeight(QFont::DemiBold);
+        title->setFont(titleFont);
+        QPalette titlePalette = title->palette();
+        titlePalette.setColor(QPalette::WindowText, color);
+        title->setPalette(titlePalette);
+        title->setForegroundRole(QPalette::WindowText); // not the button's ButtonText
+        layout->addWidget(title);
+        layout->addStretch();
+        if (action.checked) {
+            auto* check = new QLabel(this);
+            check->setObjectName(QStringLiteral("checkmark"));
+            check->setPixmap(Symbols::pixmap(QStringLiteral("checkmark"), color,
+                                             QSize(markSize, markSize), devicePixelRatioF()));
+            check->setFixedWidth(markSize);
+            layout->addWidget(check);
+        } else {
+            layout->addSpacing(markSize);
+        }
+        for (QLabel* label : findChildren<QLabel*>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!isDown() && !underMouse())
+            return;
+        QColor shade = palette().color(QPalette::WindowText);
+        shade.setAlphaF(isDown() ? 0.10 : 0.04);
+        QPainter(this).fillRect(rect(), shade);
+    }
+    void enterEvent(QEnterEvent* event) override {
+        QAbstractButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent* event) override {
+        QAbstractButton::leaveEvent(event);
+        update();
+    }
+};
+
+QLabel* makeLabel(const QString& text, int pixelSize, bool bold, const QColor& color,
+                  QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    if (bold)
+        font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    label->setVisible(!text.isEmpty());
+    return label;
+}
+
+int heightAtWidth(QWidget* widget, int width) {
+    QLayout* layout = widget->layout();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                       : layout->totalSizeHint().height();
+}
+
+} // namespace
+
+AlertController::AlertController(QString title, QString message, Style style, QWidget* parent)
+    : ViewController(parent)
+    , m_style(style)
+    , m_alertTitle(std::move(title))
+    , m_message(std::move(message))
+    , m_card(new Card(this))
+    , m_cardLayout(new QVBoxLayout(m_card))
+    , m_fieldsLayout(new QVBoxLayout) {
+    setAutoFillBackground(false);
+    setTitle(m_alertTitle);
+    m_card->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid rgba(142, 142, 147, 0.5); border-radius: 6px;"
+                       " padding: 5px 6px; font-size: 14px; background: palette(base); }"));
+    m_cardLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardLayout->setSpacing(0);
+
+    const bool sheet = style == Style::ActionSheet;
+    auto* header = new QWidget(m_card);
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(16, sheet ? 14 : 20, 16, sheet ? 14 : 18);
+    headerLayout->setSpacing(6);
+    headerLayout->addWidget(
+        makeLabel(m_alertTitle, sheet ? 13 : 17, true, sheet ? secondaryColor : QColor(), header));
+    headerLayout->addWidget(
+        makeLabel(m_message, 13, false, sheet ? secondaryColor : QColor(), header));
+    m_fieldsLayout->setSpacing(8);
+    m_fieldsLayout->setContentsMargins(0, 6, 0, 0);
+    headerLayout->addLayout(m_fieldsLayout);
+    header->setVisible(!m_alertTitle.isEmpty() || !m_message.isEmpty());
+    m_cardLayout->addWidget(header);
+}
+
+void AlertController::addAction(AlertAction action) {
+    m_actions.append(std::move(action));
+}
+
+QLineEdit* AlertController::addTextField(std::function<void(QLineEdit*)> configure) {
+    auto* field = new QLineEdit(m_card);
+    field->setClearButtonEnabled(true);
+    field->setMinimumHeight(30);
+    if (configure)
+        configure(field);
+    m_fieldsLayout->addWidget(field);
+    m_fieldsLayout->parentWidget()->show();
+    m_textFields.append(field);
+    return field;
+}
+
+void AlertController::setTapHandler(std::function<void()> handler) {
+    m_tapHandler = std::move(handler);
+}
+
+void AlertController::triggerAction(int index) {
+    if (m_triggered || index < 0 || index >= m_actions.size())
+        return;
+    m_triggered = true;
+    dismiss(true, m_actions.at(index).handler);
+}
+
+int AlertController::cancelIndex() const {
+    for (int i = 0; i < m_actions.size(); ++i) {
+        if (m_actions.at(i).style == AlertAction::Style::Cancel)
+            return i;
+    }
+    return -1;
+}
+
+int AlertController::defaultIndex() const {
+    int found = -1;
+    for (int i = 0; i < m_actions.size(); ++i) {
+        if (m_actions.at(i).style != AlertAction::Style::Default)
+            continue;
+        if (found >= 0)
+            return -1; // several candidates: Enter would be a guess
+        found = i;
+    }
+    return found;
+}
+
+// Two alert buttons share a row, cancel on the left; otherwise they are
+// stacked with cancel last (action sheets put it on a card of its own).
+void AlertController::viewDidLoad() {
+    const int cancel = cancelIndex();
+    QList<int> order;
+    for (int i = 0; i < m_actions.size(); ++i) {
+        if (i != cancel)
+            order.append(i);
+    }
+    const bool hasHeader =
+        !m_alertTitle.isEmpty() || !m_message.isEmpty() || !m_textFields.isEmpty();
+    if (m_style == Style::ActionSheet) {
+        if (!order.isEmpty())
+            m_cardLayout->addWidget(buildButtons(order, false, m_card, hasHeader));
+        if (cancel >= 0) {
+            m_cancelCard = new Card(this);
+            auto* layout = new QVBoxLayout(m_cancelCard);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(buildButtons({cancel}, false, m_cancelCard, false));
+        }
+    } else {
+        if (cancel >= 0)
+            order.append(cancel);
+        if (order.size() == 2 && cancel >= 0)
+            std::rotate(order.begin(), order.end() - 1, order.end());
+        if (!order.isEmpty())
+            m_cardLayout->addWidget(buildButtons(order, order.size() == 2, m_card, hasHeader));
+    }
+    placeCards();
+}
+
+// The buttons are made on the card they end up on: a widget moved into a
+// layout later counts as hidden until the next event loop turn, and the card
+// would be measured without it. Lines separate the buttons from each other
+// and, when `lineAbove`, from what is above them.
+QWidget* AlertController::buildButtons(const QList<int>& indexes, bool inRow, QWidget* card,
+                                       bool lineAbove) {
+    auto* area = new QWidget(card);
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QHBoxLayout* row = nullptr;
+    if (inRow) {
+        if (lineAbove)
+            column->addWidget(new Hairline(Qt::Horizontal, area));
+        row = new QHBoxLayout;
+        row->setSpacing(0);
+        column->addLayout(row);
+    }
+    for (int index : indexes) {
+        auto* button = new AlertActionButton(m_actions.at(index), area);
+        connect(button, &QAbstractButton::clicked, this, [this, index] { triggerAction(index); });
+        if (row) {
+            if (row->count() > 0)
+                row->addWidget(new Hairline(Qt::Vertical, area));
+            row->addWidget(button, 1);
+            continue;
+        }
+        if (lineAbove || column->count() > 0)
+            column->addWidget(new Hairline(Qt::Horizontal, area));
+        column->addWidget(button);
+    }
+    return area;
+}
+
+void AlertController::placeCards() {
+    if (m_style == Style::Alert) {
+        const int cardWidth = std::min(alertWidth, width() - 2 * sheetMargin);
+        const int cardHeight = std::min(heightAtWidth(m_card, cardWidth), height());
+        m_card->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth,
+                            cardHeight);
+        return;
+    }
+    const int cardWidth = std::min(sheetMaxWidth, width() - 2 * sheetMargin);
+    const int x = (width() - cardWidth) / 2;
+    int bottom = height() - sheetMargin;
+    if (m_cancelCard) {
+        const int cancelHeight = heightAtWidth(m_cancelCard, cardWidth);
+        m_cancelCard->setGeometry(x, bottom - cancelHeight, cardWidth, cancelHeight);
+        bottom -= cancelHeight + sheetMargin;
+    }
+    const int cardHeight = std::min(heightAtWidth(m_card, cardWidth), bottom);
+    m_card->setGeometry(x, bottom - cardHeight, cardWidth, cardHeight);
+}
+
+bool AlertController::isOnCard(QPoint position) const {
+    return m_card->geometry().contains(position) ||
+           (m_cancelCard && m_cancelCard->geometry().contains(position));
+}
+
+bool AlertController::cancelRequested() {
+    const int cancel = cancelIndex();
+    if (cancel < 0)
+        return false;
+    triggerAction(cancel);
+    return true;
+}
+
+void AlertController::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && defaultIndex() >= 0) {
+        triggerAction(defaultIndex());
+        event->accept();
+        return;
+    }
+    ViewController::keyPressEvent(event);
+}
+
+// Presses that no button or field took arrive here, from the dimmed
+// background or from the card itself.
+void AlertController::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    m_pressedOnCard = isOnCard(event->position().toPoint());
+    event->accept();
+}
+
+void AlertController::mouseReleaseEvent(QMouseEvent* event) {
+    const bool tapped = m_pressed && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (!tapped)
+        return;
+    if (m_tapHandler) {
+        m_tapHandler();
+        return;
+    }
+    // Tapping beside an action sheet is its cancel path.
+    if (m_style == Style::ActionSheet && !m_pressedOnCard)
+        cancelRequested();
+}
+
+void AlertController::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102)); // black at 40 %
+}
+
+void AlertController::resizeEvent(QResizeEvent* event) {
+    ViewController::resizeEvent(event);
+    placeCards();
+}

@@ -1,1 +1,11 @@
-// CollectionViewCell: being written.
+#include "CollectionViewCell.h"
+
+CollectionViewCell::CollectionViewCell(QWidget* parent)
+    : QWidget(parent) {}
+
+void CollectionViewCell::setHighlighted(bool highlighted) {
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    highlightChanged();
+}

@@ -1,1 +1,93 @@
-// PictureLibrary: being written.
+#include "PictureLibrary.h"
+
+#include "AtomicFile.h"
+#include "Console.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+namespace {
+
+QString& folderOverride() {
+    static QString path;
+    return path;
+}
+
+// "Corvana 2024-05-01 at 14.03.07.png", then " 2", " 3" ... when taken.
+QString freePictureName(const QDir& folder) {
+    const QString base =
+        QStringLiteral("Corvana ") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd 'at' hh.mm.ss"));
+    for (int n = 1;; ++n) {
+        const QString stem = n == 1 ? base : base + u' ' + QString::number(n);
+        const QString name = stem + QStringLiteral(".png");
+        if (!QFileInfo::exists(folder.filePath(name)))
+            return folder.filePath(name);
+    }
+}
+
+bool writePicture(const QImage& image, const QString& folder, QString* error) {
+    if (image.isNull()) {
+        *error = QStringLiteral("empty picture");
+        return false;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        *error = QStringLiteral("the picture could not be encoded");
+        return false;
+    }
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        *error = QStringLiteral("cannot create ") + folder;
+        return false;
+    }
+    return AtomicFile::write(freePictureName(dir), bytes, error);
+}
+
+// One picture at a time: choosing a free name and writing it must not
+// interleave with another save, or two pictures could get the same name.
+QThreadPool* savingQueue() {
+    static QPointer<QThreadPool> queue;
+    if (!queue) {
+        queue = new QThreadPool(QCoreApplication::instance());
+        queue->setMaxThreadCount(1);
+    }
+    return queue;
+}
+
+} // namespace
+
+QString PictureLibrary::folder() {
+    if (!folderOverride().isEmpty())
+        return folderOverride();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
+        .filePath(QStringLiteral("Corvana"));
+}
+
+void PictureLibrary::setFolderForTesting(const QString& path) {
+    folderOverride() = path;
+}
+
+// Encoding and writing a large picture takes a while, so it runs off the
+// main thread; only the completion comes back to it.
+void PictureLibrary::save(const QImage& image, std::function<void(bool saved)> completion) {
+    savingQueue()->start([image, target = folder(), completion = std::move(completion)] {
+        QString error;
+        const bool saved = writePicture(image, target, &error);
+        if (!saved)
+            Console::log(QStringLiteral("Saving the picture failed: ") + error);
+        if (completion) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [completion, saved] { completion(saved); },
+                Qt::QueuedConnection);
+        }
+    });
+}

@@ -1,0 +1,169 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>Localizable</name>
+    <message>
+        <source>Thinking</source>
+        <translation>Thinking</translation>
+    </message>
+    <message>
+        <source>Start New Chat</source>
+        <translation>Start New Chat</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>GPT-3.5: Basic AI</source>
+        <translation>GPT-3.5: Basic AI</translation>
+    </message>
+    <message>
+        <source>GPT-5.2: AI with Web Search</source>
+        <translation>GPT-5.2: AI with Web Search</translation>
+    </message>
+    <message>
+        <source>GPT-5.2 Thinking: Deep Reasoning AI</source>
+        <translation>GPT-5.2 Thinking: Deep Reasoning AI</translation>
+    </message>
+    <message>
+        <source>AI Model Selection</source>
+        <translation>AI Model Selection</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n chat(s)</source>
+        <translation>
+            <numerusform>%n chat</numerusform>
+            <numerusform>%n chats</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n favourite(s)</source>
+        <translation>
+            <numerusform>%n favourite</numerusform>
+            <numerusform>%n favourites</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Read Aloud</source>
+        <translation>Read Aloud</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Give me more details</source>
+        <translation>Give me more details</translation>
+    </message>
+    <message>
+        <source>Possible questions</source>
+        <translation>Possible questions</translation>
+    </message>
+    <message>
+        <source>Show Picture</source>
+        <translation>Show Picture</translation>
+    </message>
+    <message>
+        <source>Remove from Favorites</source>
+        <translation>Remove from Favorites</translation>
+    </message>
+    <message>
+        <source>Add to Favorites</source>
+        <translation>Add to Favorites</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>Answer Copied</source>
+        <translation>Answer Copied</translation>
+    </message>
+    <message>
+        <source>Question Copied</source>
+        <translation>Question Copied</translation>
+    </message>
+    <message>
+        <source>Choose a Picture</source>
+        <translation>Choose a Picture</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>Save As…</source>
+        <translation>Save As…</translation>
+    </message>
+    <message>
+        <source>Send by E-mail</source>
+        <translation>Send by E-mail</translation>
+    </message>
+    <message>
+        <source>Shared Text</source>
+        <translation>Shared Text</translation>
+    </message>
+    <message>
+        <source>Shared Picture</source>
+        <translation>Shared Picture</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png)</source>
+        <translation>PNG picture (*.png)</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>Shared Picture.png</source>
+        <translation>Shared Picture.png</translation>
+    </message>
+    <message>
+        <source>Shared Text.txt</source>
+        <translation>Shared Text.txt</translation>
+    </message>
+</context>
+</TS>

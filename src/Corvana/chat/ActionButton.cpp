@@ -1,0 +1,24 @@
+#include "chat/ActionButton.h"
+
+#include "Symbols.h"
+
+const QColor ActionButton::defaultTint(0x8E, 0x8E, 0x93);
+
+ActionButton::ActionButton(const QString& symbolName, const QString& toolTip, QWidget* parent,
+                           QColor tint)
+    : QToolButton(parent)
+    , m_tint(std::move(tint)) {
+    setAutoRaise(true);
+    setFixedSize(side, side);
+    setIconSize(QSize(symbolSize, symbolSize));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setToolTip(toolTip);
+    setAccessibleName(toolTip);
+    setSymbolName(symbolName);
+}
+
+void ActionButton::setSymbolName(const QString& name) {
+    m_symbolName = name;
+    setIcon(Symbols::icon(name, m_tint, symbolSize));
+}

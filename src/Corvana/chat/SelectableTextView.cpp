@@ -1,0 +1,214 @@
+#include "chat/SelectableTextView.h"
+
+#include "Localizable.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTextDocumentFragment>
+
+#include <QTextOption>
+
+#include <cmath>
+#include <utility>
+
+SelectableTextView::SelectableTextView(QWidget* parent)
+    : QWidget(parent)
+    , m_selection(&m_document) {
+    m_document.setDocumentMargin(0);
+    m_document.setUndoRedoEnabled(false);
+    m_document.setDefaultFont(font());
+    // A long word (a web address) breaks where it must instead of running out
+    // of the view.
+    QTextOption option = m_document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_document.setDefaultTextOption(option);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true); // for the link cursor
+    setCursor(Qt::IBeamCursor);
+    connect(&m_document, &QTextDocument::contentsChanged, this,
+            &SelectableTextView::contentsChanged);
+}
+
+void SelectableTextView::layOutAt(qreal width) const {
+    if (m_document.textWidth() != width)
+        m_document.setTextWidth(width);
+}
+
+int SelectableTextView::idealWidth(int maximumWidth) const {
+    layOutAt(maximumWidth);
+    const qreal longestLine = m_document.idealWidth(); // finishes the layout
+    // Text that wraps needs the whole width (and keeps the layout just made).
+    if (m_document.lineCount() > m_document.blockCount())
+        return maximumWidth;
+    // One pixel more than the longest line, so that laying the text out again
+    // at this width breaks no line.
+    return std::min(maximumWidth, int(std::ceil(longestLine)) + 1);
+}
+
+int SelectableTextView::heightForWidth(int width) const {
+    layOutAt(width);
+    return int(std::ceil(m_document.size().height()));
+}
+
+QSize SelectableTextView::sizeHint() const {
+    return {int(std::ceil(m_document.idealWidth())), int(std::ceil(m_document.size().height()))};
+}
+
+QSize SelectableTextView::minimumSizeHint() const {
+    return {0, 0};
+}
+
+QString SelectableTextView::selectedText() const {
+    // A fragment's plain text has real line breaks where the cursor's own
+    // text would have paragraph separators.
+    return m_selection.selection().toPlainText();
+}
+
+void SelectableTextView::selectAll() {
+    m_selection.select(QTextCursor::Document);
+    update();
+}
+
+void SelectableTextView::copy() const {
+    if (m_selection.hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void SelectableTextView::contentsChanged() {
+    m_selection = QTextCursor(&m_document);
+    m_pressedAnchor.clear();
+    m_dragging = false;
+    updateGeometry();
+    update();
+}
+
+int SelectableTextView::cursorPositionAt(QPointF point) const {
+    return std::max(0, m_document.documentLayout()->hitTest(point, Qt::FuzzyHit));
+}
+
+QString SelectableTextView::anchorAt(QPointF point) const {
+    return m_document.documentLayout()->anchorAt(point);
+}
+
+void SelectableTextView::paintEvent(QPaintEvent* event) {
+    layOutAt(width());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    // Text without a colour of its own is drawn like a label's text.
+    context.palette.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+    context.clip = QRectF(event->rect());
+    if (m_selection.hasSelection()) {
+        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = m_selection;
+        selection.format.setBackground(palette().brush(group, QPalette::Highlight));
+        selection.format.setForeground(palette().brush(group, QPalette::HighlightedText));
+        context.selections.append(selection);
+    }
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    m_document.documentLayout()->draw(&painter, context);
+}
+
+void SelectableTextView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOutAt(width());
+}
+
+void SelectableTextView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        m_document.setDefaultFont(font());
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
+void SelectableTextView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPointF point = event->position();
+    m_pressedAnchor = anchorAt(point);
+    const QTextCursor::MoveMode mode =
+        event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    m_selection.setPosition(cursorPositionAt(point), mode);
+    m_dragging = true;
+    update();
+}
+
+void SelectableTextView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF point = event->position();
+    setCursor(anchorAt(point).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    m_selection.setPosition(cursorPositionAt(point), QTextCursor::KeepAnchor);
+    if (m_selection.hasSelection())
+        m_pressedAnchor.clear(); // a drag that starts on a link selects instead
+    update();
+}
+
+void SelectableTextView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_dragging = false;
+    if (m_selection.hasSelection()) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection())
+            clipboard->setText(selectedText(), QClipboard::Selection);
+        return;
+    }
+    const QString anchor = std::exchange(m_pressedAnchor, QString());
+    if (!anchor.isEmpty() && anchorAt(event->position()) == anchor)
+        emit linkActivated(QUrl(anchor));
+}
+
+void SelectableTextView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressedAnchor.clear();
+    m_selection.setPosition(cursorPositionAt(event->position()));
+    m_selection.select(QTextCursor::WordUnderCursor);
+    m_dragging = false;
+    update();
+}
+
+void SelectableTextView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        copy();
+    } else if (event == QKeySequence::SelectAll) {
+        selectAll();
+    } else {
+        event->ignore(); // the list scrolls with the other keys
+    }
+}
+
+void SelectableTextView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copyAction = menu.addAction(Localizable::tr("Copy"), this, &SelectableTextView::copy);
+    copyAction->setEnabled(m_selection.hasSelection());
+    menu.addAction(Localizable::tr("Select All"), this, &SelectableTextView::selectAll);
+    menu.exec(event->globalPos());
+}
+
+void SelectableTextView::focusOutEvent(QFocusEvent* event) {
+    // The selection stays while the context menu is open or the window is
+    // inactive; clicking elsewhere ends it.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+        m_selection.hasSelection()) {
+        m_selection.clearSelection();
+        update();
+    }
+    QWidget::focusOutEvent(event);
+}

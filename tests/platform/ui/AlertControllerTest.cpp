@@ -1,0 +1,293 @@
+// Alerts and action sheets: their text fields, actions, keyboard, check
+// marks and taps.
+
+#include "AlertController.h"
+#include "ViewController.h"
+#include "WaitUntil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Style = AlertAction::Style;
+
+QString text(const char* latin1) {
+    return QString::fromLatin1(latin1);
+}
+
+// A shown, active window with a root screen; alerts are presented from it
+// and every handler run is recorded by its action's title.
+class AlertTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = new ViewController;
+        beneath = new QLineEdit(root); // focus must not wander here while an alert is up
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(root);
+        window.resize(400, 600);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    AlertAction action(const char* title, Style style = Style::Default) {
+        const QString name = text(title);
+        const auto handler = [this, name] {
+            // Handlers run once the alert is off the screen.
+            EXPECT_EQ(root->presentedViewController(), nullptr) << name.toStdString();
+            ran.append(name);
+        };
+        return {name, style, handler, false, {}};
+    }
+    AlertController* presentAlert(QList<AlertAction> actions,
+                                  AlertController::Style style = AlertController::Style::Alert) {
+        auto* alert = new AlertController(text("Rename"), text("Choose a new name"), style);
+        for (AlertAction& each : actions)
+            alert->addAction(std::move(each));
+        root->present(alert, false);
+        return alert;
+    }
+    QAbstractButton* button(AlertController* alert, const char* title) {
+        for (QAbstractButton* candidate : alert->findChildren<QAbstractButton*>()) {
+            if (candidate->text() == text(title))
+                return candidate;
+        }
+        return nullptr;
+    }
+    bool gone(const QPointer<AlertController>& alert) {
+        // The test's own event loop does not run deferred deletions by itself.
+        return waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return alert.isNull();
+        });
+    }
+
+    QWidget window;
+    ViewController* root = nullptr;
+    QLineEdit* beneath = nullptr;
+    QStringList ran;
+};
+
+TEST_F(AlertTest, TextFieldsHavePlaceholderAndClearButtonAndKeepTheFocusInside) {
+    auto* alert = new AlertController(text("Rename Chat"), {});
+    QLineEdit* name = alert->addTextField([](QLineEdit* field) {
+        field->setPlaceholderText(QStringLiteral("Chat name"));
+        field->setText(QStringLiteral("Old title"));
+    });
+    QLineEdit* second = alert->addTextField();
+    alert->addAction(action("Cancel", Style::Cancel));
+    alert->addAction(action("Save"));
+    EXPECT_EQ(alert->textFields(), (QList<QLineEdit*>{name, second}));
+    EXPECT_EQ(name->placeholderText(), QStringLiteral("Chat name"));
+    EXPECT_TRUE(name->isClearButtonEnabled());
+
+    beneath->setFocus();
+    root->present(alert, true);
+    ASSERT_TRUE(waitUntil([&] { return name->hasFocus(); }));
+    EXPECT_EQ(name->selectedText(), QStringLiteral("Old title")); // typing replaces it
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_TRUE(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Tab);
+    EXPECT_TRUE(name->hasFocus()); // cycles inside the alert
+
+    QTest::keyClicks(name, QStringLiteral("New title"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return ran == QStringList{text("Save")}; }));
+    EXPECT_TRUE(beneath->hasFocus()); // focus returns where it was
+}
+
+TEST_F(AlertTest, ActionsDismissFirstThenRunTheirHandlerOnce) {
+    QPointer<AlertController> alert =
+        presentAlert({action("Cancel", Style::Cancel), action("Delete", Style::Destructive)});
+    ASSERT_TRUE(waitUntil([&] { return alert->isVisible(); }));
+    QTest::mouseClick(button(alert, "Delete"), Qt::LeftButton);
+    alert->triggerAction(0); // a second action on the way out is ignored
+    EXPECT_TRUE(gone(alert));
+    EXPECT_EQ(ran, QStringList{text("Delete")});
+
+    alert = presentAlert({action("OK")});
+    alert->triggerAction(7); // out of range
+    alert->triggerAction(0);
+    EXPECT_TRUE(gone(alert));
+    EXPECT_EQ(ran, (QStringList{text("Delete"), text("OK")}));
+}
+
+TEST_F(AlertTest, EnterRunsTheDefaultActionAndEscapeTheCancelAction) {
+    struct Case {
+        const char* name;
+        QList<AlertAction> actions;
+        Qt::Key key;
+        QStringList expected; // empty: the alert stays
+    };
+    const QList<Case> cases = {
+        {"enter saves",
+         {action("Cancel", Style::Cancel), action("Save")},
+         Qt::Key_Return,
+         {text("Save")}},
+        {"escape cancels",
+         {action("Cancel", Style::Cancel), action("Save")},
+         Qt::Key_Escape,
+         {text("Cancel")}},
+        {"enter never deletes",
+         {action("Cancel", Style::Cancel), action("Delete", Style::Destructive)},
+         Qt::Key_Enter,
+         {}},
+        {"no cancel path", {action("OK")}, Qt::Key_Escape, {}},
+        {"several defaults",
+         {action("Copy"), action("Share"), action("Cancel", Style::Cancel)},
+         Qt::Key_Return,
+         {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ran.clear();
+        QPointer<AlertController> alert = presentAlert(test.actions);
+        ASSERT_TRUE(waitUntil([&] { return alert->isVisible(); }));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), test.key);
+        if (test.expected.isEmpty()) {
+            ASSERT_TRUE(drainEvents());
+            EXPECT_TRUE(ran.isEmpty());
+            EXPECT_EQ(root->presentedViewController(), alert.data());
+            root->dismiss(false);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return ran == test.expected; }));
+        }
+        EXPECT_TRUE(gone(alert));
+    }
+}
+
+TEST_F(AlertTest, ButtonsAreArrangedByCountAndStyleAndCheckedActionsShowACheckMark) {
+    struct Case {
+        const char* name;
+        QList<AlertAction> actions;
+        AlertController::Style style;
+        bool inRow;               // buttons side by side, else stacked
+        const char* firstOrLeft;  // the first button in reading order
+        const char* checkedTitle; // the action with a check mark, if any
+    };
+    AlertAction checked = action("GPT 5.2");
+    checked.checked = true;
+    const QList<Case> cases = {
+        {"two share a row, cancel left",
+         {action("Save"), action("Cancel", Style::Cancel)},
+         AlertController::Style::Alert,
+         true,
+         "Cancel",
+         nullptr},
+        {"three are stacked, cancel last",
+         {action("Cancel", Style::Cancel), action("A"), action("B")},
+         AlertController::Style::Alert,
+         false,
+         "A",
+         nullptr},
+        {"sheet with a check mark",
+         {action("GPT 3.5"), checked, action("Cancel", Style::Cancel)},
+         AlertController::Style::ActionSheet,
+         false,
+         "GPT 3.5",
+         "GPT 5.2"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QPointer<AlertController> alert = presentAlert(test.actions, test.style);
+        ASSERT_TRUE(waitUntil([&] { return alert->isVisible(); }));
+        QList<QAbstractButton*> buttons = alert->findChildren<QAbstractButton*>();
+        std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+            const QPoint pa = a->mapTo(a->window(), QPoint());
+            const QPoint pb = b->mapTo(b->window(), QPoint());
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        ASSERT_EQ(buttons.size(), test.actions.size());
+        for (QAbstractButton* each : buttons)
+            EXPECT_TRUE(each->isVisible() && each->height() > 0) << each->text().toStdString();
+        EXPECT_EQ(buttons.first()->text(), text(test.firstOrLeft));
+        const QPoint first = buttons.first()->mapTo(&window, QPoint());
+        const QPoint second = buttons.at(1)->mapTo(&window, QPoint());
+        EXPECT_EQ(first.y() == second.y(), test.inRow);
+        if (!test.inRow) {
+            EXPECT_EQ(buttons.last()->text(), text("Cancel"));
+        }
+        if (test.style == AlertController::Style::ActionSheet) {
+            // The cancel button sits on its own card, below the others, at the bottom.
+            EXPECT_FALSE(alert->card()->isAncestorOf(buttons.last()));
+            EXPECT_GT(buttons.last()->mapTo(alert, QPoint()).y(),
+                      alert->card()->geometry().bottom());
+        } else {
+            EXPECT_EQ(alert->card()->geometry().center(), alert->rect().center());
+        }
+        const QList<QLabel*> marks = alert->findChildren<QLabel*>(QStringLiteral("checkmark"));
+        ASSERT_EQ(marks.size(), test.checkedTitle ? 1 : 0);
+        if (test.checkedTitle) {
+            EXPECT_TRUE(marks.first()->isVisible());
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(marks.first()->parentWidget())->text(),
+                      text(test.checkedTitle));
+            EXPECT_FALSE(marks.first()->pixmap().isNull());
+        }
+        root->dismiss(false);
+        EXPECT_TRUE(gone(alert));
+    }
+}
+
+TEST_F(AlertTest, TapsOnTheDimmedWindowOrTheAlertReachTheTapHandler) {
+    struct Case {
+        const char* name;
+        AlertController::Style style;
+        bool withTapHandler;
+        bool onCard;
+        QStringList expected; // what ran: the tap handler ("tap") or an action
+    };
+    const QList<Case> cases = {
+        {"copied alert, dim", AlertController::Style::Alert, true, false, {text("tap")}},
+        {"copied alert, card", AlertController::Style::Alert, true, true, {text("tap")}},
+        {"plain alert ignores taps", AlertController::Style::Alert, false, false, {}},
+        {"beside a sheet cancels",
+         AlertController::Style::ActionSheet,
+         false,
+         false,
+         {text("Cancel")}},
+        {"on a sheet's card nothing", AlertController::Style::ActionSheet, false, true, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ran.clear();
+        QPointer<AlertController> alert =
+            new AlertController(text("Answer Copied"), {}, test.style);
+        if (test.style == AlertController::Style::ActionSheet) {
+            alert->addAction(action("Share"));
+            alert->addAction(action("Cancel", Style::Cancel));
+        }
+        if (test.withTapHandler) {
+            alert->setTapHandler([&] {
+                ran.append(text("tap"));
+                alert->dismiss(false);
+            });
+        }
+        root->present(alert, false);
+        ASSERT_TRUE(waitUntil([&] { return alert->isVisible(); }));
+        // The card's top edge holds its title: no button there.
+        const QPoint point =
+            test.onCard ? alert->card()->geometry().topLeft() + QPoint(20, 6) : QPoint(5, 5);
+        // Delivered where a real click lands: to the topmost widget at that point.
+        QWidget* target = alert->childAt(point) ? alert->childAt(point) : alert.data();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(alert, point));
+        if (test.expected.isEmpty()) {
+            ASSERT_TRUE(drainEvents());
+            EXPECT_TRUE(ran.isEmpty());
+            root->dismiss(false);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return ran == test.expected; }));
+        }
+        EXPECT_TRUE(gone(alert));
+    }
+}
+
+} // namespace
