@@ -109,6 +109,21 @@ TextAttributes StyledText::insertionAttributes(qsizetype start, qsizetype length
     return attributesAt(start - 1);
 }
 
+QList<StyledText::Run> StyledText::changedRuns(qsizetype start, qsizetype length,
+                                               const AttributeChange& change) const {
+    QList<Run> changed;
+    const qsizetype end = start + length;
+    for (qsizetype index = runIndexAt(start); index < m_runs.size(); ++index) {
+        const Run& run = m_runs.at(index);
+        if (run.start >= end)
+            break;
+        const qsizetype from = std::max(run.start, start);
+        changed.append(
+            {from, std::min(run.start + run.length, end) - from, change.appliedTo(run.attributes)});
+    }
+    return changed;
+}
+
 void StyledText::rewrite(const QList<Replacement>& replacements) {
     qsizetype newSize = m_string.size();
     for (const Replacement& replacement : replacements)
@@ -134,9 +149,18 @@ void StyledText::rewrite(const QList<Replacement>& replacements) {
                  replacement.start + replacement.length <= m_string.size());
         Q_ASSERT(replacement.changedLength >= 0 &&
                  replacement.changedLength <= replacement.text.size());
+        Q_ASSERT(replacement.keptFrom < 0 || (replacement.keptFrom >= replacement.start &&
+                                              replacement.keptFrom + replacement.changedLength <=
+                                                  replacement.start + replacement.length));
         copyUpTo(replacement.start);
         const TextAttributes inherited = insertionAttributes(replacement.start, replacement.length);
-        runs.append(replacement.changedLength, replacement.change.appliedTo(inherited));
+        if (replacement.keptFrom >= 0) {
+            for (const Run& kept :
+                 changedRuns(replacement.keptFrom, replacement.changedLength, replacement.change))
+                runs.append(kept.length, kept.attributes);
+        } else {
+            runs.append(replacement.changedLength, replacement.change.appliedTo(inherited));
+        }
         runs.append(replacement.text.size() - replacement.changedLength, inherited);
         string += replacement.text;
         copied = replacement.start + replacement.length;

@@ -46,12 +46,17 @@ public:
 
     // The range [start, start + length) of the current string becomes text;
     // then change is set over the first changedLength characters of text.
+    // When keptFrom is not negative, those characters are the current
+    // string's from keptFrom on (a part of the replaced range, as the inside of
+    // bold markers): they keep their own attributes with the change set over
+    // them, so that a link inside bold text or a heading stays a link.
     struct Replacement {
         qsizetype start = 0;
         qsizetype length = 0;
         QString text{};
         AttributeChange change{};
         qsizetype changedLength = 0;
+        qsizetype keptFrom = -1;
     };
 
     StyledText() = default;
@@ -63,11 +68,12 @@ public:
     TextAttributes attributesAt(qsizetype index) const;
 
     // Applies replacements sorted by start and not overlapping, in one forward
-    // pass. Inserted text takes the attributes of the first character it
-    // replaces (when it replaces nothing: of the character before it, or at
-    // the very start of the one after it), as when the replacements are made
-    // one by one from the last to the first; only an insertion at the very
-    // start sees the first character as it was before the rewrite.
+    // pass. Inserted text (kept characters aside) takes the attributes of the
+    // first character it replaces (when it replaces nothing: of the character
+    // before it, or at the very start of the one after it), as when the
+    // replacements are made one by one from the last to the first; only an
+    // insertion at the very start sees the first character as it was before
+    // the rewrite.
     void rewrite(const QList<Replacement>& replacements);
 
     // Replaces the document's content: one paragraph per line, each run with
@@ -77,6 +83,8 @@ public:
 private:
     qsizetype runIndexAt(qsizetype index) const;
     TextAttributes insertionAttributes(qsizetype start, qsizetype length) const;
+    // The runs over [start, start + length), each with the change set over it.
+    QList<Run> changedRuns(qsizetype start, qsizetype length, const AttributeChange& change) const;
 
     QString m_string;
     QList<Run> m_runs;

@@ -219,7 +219,8 @@ QList<StyledText::Replacement> boldReplacements(const QString& text, const QFont
     QList<StyledText::Replacement> replacements;
     for (const TextPattern::Match& match : patterns().bold.matches(text)) {
         const QString& inner = match.groups.at(1);
-        replacements.append({match.start, match.length, inner, bold, inner.size()});
+        replacements.append(
+            {match.start, match.length, inner, bold, inner.size(), match.start + 2});
     }
     return replacements;
 }
@@ -230,11 +231,17 @@ QList<StyledText::Replacement> boldReplacements(const QString& text, const QFont
 QList<StyledText::Replacement> headingReplacements(const QString& text, const QFont& bodyFont) {
     QList<StyledText::Replacement> replacements;
     for (const TextPattern::Match& match : patterns().heading.matches(text)) {
-        const QString title = match.groups.at(2).trimmed();
+        // The heading's words end the match; the title is them trimmed.
+        const QString& words = match.groups.at(2);
+        const QString title = words.trimmed();
+        const qsizetype leadingSpace =
+            std::find_if(words.cbegin(), words.cend(), [](QChar c) { return !c.isSpace(); }) -
+            words.cbegin();
         QFont font = boldFont(bodyFont);
         font.setPixelSize(headingPixelSize(match.groups.at(1).size()));
         replacements.append({match.start, match.length, title + u'\n',
-                             AttributeChange{.font = font}, title.size()});
+                             AttributeChange{.font = font}, title.size(),
+                             match.start + match.length - words.size() + leadingSpace});
     }
     return replacements;
 }

@@ -145,12 +145,15 @@ TEST(UtilityFunctionsTest, StylesLinksBoldHeadingsAndRules) {
          {"0+5 bold", "5+2 body"}},
         {"four asterisks disappear", QStringLiteral("x****y"), QStringLiteral("xy"), {"0+2 body"}},
         {"\\textbf becomes bold", QStringLiteral("\\textbf{x}"), QStringLiteral("x"), {"0+1 bold"}},
-        // The replaced text takes the style of the first replaced character
-        // (the first asterisk), so the link inside is lost.
+        // Bold markers and heading markers around a link keep the link.
         {"bold around a link",
-         QStringLiteral("**[a](https://a.example)**"),
-         QStringLiteral("a"),
-         {"0+1 bold"}},
+         QStringLiteral("**[a](https://a.example)** b"),
+         QStringLiteral("a b"),
+         {"0+1 bold+blue+underline1+link:https://a.example", "1+2 body"}},
+        {"heading holding a link",
+         QStringLiteral("## See [docs](https://d.example) now"),
+         QStringLiteral("See docs now\n"),
+         {"0+4 h22", "4+4 h22+blue+underline1+link:https://d.example", "8+4 h22", "12+1 body"}},
         {"heading level 2",
          QStringLiteral("## Title"),
          QStringLiteral("Title\n"),
