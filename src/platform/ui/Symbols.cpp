@@ -43,6 +43,7 @@ constexpr SymbolFile symbolFiles[] = {
     {"globe", "regular/globe"},
     {"leaf.fill", "fill/leaf-fill"},
     {"mountain.2.fill", "fill/mountains-fill"},
+    {"pencil", "regular/pencil-simple"},
     {"person.fill", "fill/user-fill"},
     {"photo", "regular/image"},
     {"photo.on.rectangle", "regular/images"},

@@ -1,0 +1,181 @@
+#include "library/ChatListProgrammaticCell.h"
+
+#include "Symbols.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QStringList>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QColor secondaryColor(0x8E, 0x8E, 0x93);
+const QColor systemBlue(0x00, 0x7A, 0xFF);
+constexpr int horizontalPadding = 16;
+constexpr int verticalPadding = 12;
+constexpr int lineGap = 3;
+constexpr int chevronSize = 14;
+constexpr int chevronGap = 12;
+constexpr qreal cornerRadius = 10;
+
+QFont systemFont(int pixelSize, QFont::Weight weight) {
+    QFont result = QApplication::font();
+    result.setPixelSize(pixelSize);
+    result.setWeight(weight);
+    return result;
+}
+
+// The first lines of text wrapped at width, the last one ending in an
+// ellipsis when text is left over. Line breaks inside the text count as
+// blanks: a row shows one paragraph.
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int maximumLines) {
+    QString flat = text;
+    for (QChar& character : flat) {
+        if (character.isSpace())
+            character = QLatin1Char(' ');
+    }
+    QTextLayout layout(flat, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    while (lines.size() < maximumLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maximumLines - 1) {
+            lines.append(
+                QFontMetrics(font).elidedText(flat.mid(line.textStart()), Qt::ElideRight, width));
+        } else {
+            lines.append(flat.mid(line.textStart(), line.textLength()));
+        }
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines.append(QString());
+    return lines;
+}
+
+} // namespace
+
+ChatListProgrammaticCell::ChatListProgrammaticCell(QWidget* parent)
+    : CollectionViewCell(parent)
+    , m_titleLabel(new QLabel(this))
+    , m_subtitleLabel(new QLabel(this))
+    , m_chevron(new QLabel(this)) {
+    setAttribute(Qt::WA_Hover);
+    // Titles are the user's own text: never read as markup.
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setFont(systemFont(titlePixelSize, QFont::Medium));
+    m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_subtitleLabel->setObjectName(QStringLiteral("subtitleLabel"));
+    m_subtitleLabel->setTextFormat(Qt::PlainText);
+    m_subtitleLabel->setFont(systemFont(subtitlePixelSize, QFont::Normal));
+    QPalette subtitlePalette = m_subtitleLabel->palette();
+    // Which of the two roles a label draws with depends on its parent's background.
+    subtitlePalette.setColor(QPalette::WindowText, secondaryColor);
+    subtitlePalette.setColor(QPalette::Text, secondaryColor);
+    m_subtitleLabel->setPalette(subtitlePalette);
+    m_subtitleLabel->hide();
+    m_chevron->setObjectName(QStringLiteral("disclosureIndicator"));
+    m_chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), secondaryColor,
+                                         QSize(chevronSize, chevronSize),
+                                         qApp->devicePixelRatio()));
+    // Clicks go through the labels to the list, which reports the row.
+    for (QLabel* label : {m_titleLabel, m_subtitleLabel, m_chevron})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ChatListProgrammaticCell::configure(const QString& title, const QString& subtitle) {
+    m_title = title;
+    m_subtitleLabel->setText(subtitle);
+    m_subtitleLabel->setVisible(!subtitle.isEmpty());
+    placeContents();
+    updateGeometry();
+}
+
+void ChatListProgrammaticCell::setSelected(bool selected) {
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void ChatListProgrammaticCell::prepareForReuse() {
+    setSelected(false);
+    configure({}, {});
+}
+
+int ChatListProgrammaticCell::textWidth(int cellWidth) const {
+    return std::max(1, cellWidth - 2 * horizontalPadding - chevronSize - chevronGap);
+}
+
+int ChatListProgrammaticCell::titleHeight(int cellWidth) const {
+    const QFont& titleFont = m_titleLabel->font();
+    const auto lines = static_cast<int>(
+        wrappedLines(m_title, titleFont, textWidth(cellWidth), maximumTitleLines).size());
+    return lines * QFontMetrics(titleFont).lineSpacing();
+}
+
+int ChatListProgrammaticCell::heightForWidth(int width) const {
+    int height = verticalPadding + titleHeight(width) + verticalPadding;
+    if (!m_subtitleLabel->isHidden())
+        height += lineGap + QFontMetrics(m_subtitleLabel->font()).lineSpacing();
+    return height;
+}
+
+QSize ChatListProgrammaticCell::sizeHint() const {
+    const int width = std::max(this->width(), 320);
+    return {width, heightForWidth(width)};
+}
+
+void ChatListProgrammaticCell::resizeEvent(QResizeEvent* event) {
+    CollectionViewCell::resizeEvent(event);
+    placeContents();
+}
+
+void ChatListProgrammaticCell::placeContents() {
+    const int available = textWidth(width());
+    m_titleLabel->setText(wrappedLines(m_title, m_titleLabel->font(), available, maximumTitleLines)
+                              .join(QLatin1Char('\n')));
+    const int titleBottom = verticalPadding + titleHeight(width());
+    m_titleLabel->setGeometry(horizontalPadding, verticalPadding, available,
+                              titleBottom - verticalPadding);
+    m_subtitleLabel->setGeometry(horizontalPadding, titleBottom + lineGap, available,
+                                 QFontMetrics(m_subtitleLabel->font()).lineSpacing());
+    m_chevron->setGeometry(width() - horizontalPadding - chevronSize, (height() - chevronSize) / 2,
+                           chevronSize, chevronSize);
+}
+
+void ChatListProgrammaticCell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor text = palette().color(QPalette::WindowText);
+    QColor fill;
+    if (m_selected) {
+        fill = systemBlue;
+        fill.setAlphaF(isHighlighted() ? 0.24F : 0.16F);
+    } else if (isHighlighted() || underMouse()) {
+        fill = text;
+        fill.setAlphaF(isHighlighted() ? 0.12F : 0.05F);
+    }
+    if (fill.isValid()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        return;
+    }
+    // A hairline between rows, as long as the text.
+    QColor line = text;
+    line.setAlphaF(0.1F);
+    painter.setPen(QPen(line, 0));
+    const qreal y = height() - 0.5;
+    painter.drawLine(QPointF(horizontalPadding, y), QPointF(width() - horizontalPadding, y));
+}

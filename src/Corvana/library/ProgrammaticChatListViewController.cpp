@@ -1,0 +1,412 @@
+#include "library/ProgrammaticChatListViewController.h"
+
+#include "AlertController.h"
+#include "CollectionView.h"
+#include "GlobalSettings.h"
+#include "Localizable.h"
+#include "Symbols.h"
+#include "library/ChatListProgrammaticCell.h"
+#include "library/RelativeTime.h"
+#include "storage/ChatStore.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+const QColor systemBlue(0x00, 0x7A, 0xFF);
+const QColor systemRed(0xFF, 0x3B, 0x30);
+const QColor secondaryColor(0x8E, 0x8E, 0x93);
+constexpr int buttonTop = 12;
+constexpr int sideMargin = 16;
+constexpr int buttonHeight = 50;
+constexpr int buttonIconSize = 20;
+constexpr int tableTopGap = 8;
+
+// A filled button with medium corners; lighter under the mouse, darker while
+// pressed, with a ring when it has the keyboard focus.
+const char* const newChatButtonStyle = R"(
+QPushButton { background: #007AFF; color: white; border: none; border-radius: 10px;
+              padding: 0 16px; }
+QPushButton:hover { background: #1A88FF; }
+QPushButton:pressed { background: #0062CC; }
+QPushButton:focus { border: 2px solid #99CAFF; }
+)";
+
+QFont systemFont(int pixelSize, QFont::Weight weight) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+qint64 sortTime(const Chat& chat) {
+    return chat.lastUpdated ? chat.lastUpdated->toMSecsSinceEpoch()
+                            : std::numeric_limits<qint64>::min();
+}
+
+// The rename field's first text: the title whenever there is one, even an
+// empty one, else the first request.
+QString editableTitle(const Chat& chat) {
+    if (chat.title)
+        return *chat.title;
+    return chat.messages.empty() ? QString() : chat.messages.front().request;
+}
+
+} // namespace
+
+ProgrammaticChatListViewController::ProgrammaticChatListViewController(ChatStore& store,
+                                                                       QWidget* parent)
+    : ViewController(parent)
+    , m_store(store) {
+    // One background for the button's strip and the rows: the list's own.
+    setBackgroundRole(QPalette::Base);
+}
+
+// Widgets --------------------------------------------------------------------
+
+QPushButton* ProgrammaticChatListViewController::newChatButton() {
+    if (m_newChatButton)
+        return m_newChatButton;
+    m_newChatButton = new QPushButton(Localizable::tr("Start New Chat with AI"), this);
+    m_newChatButton->setObjectName(QStringLiteral("newChatButton"));
+    m_newChatButton->setIcon(
+        Symbols::icon(QStringLiteral("plus.bubble.fill"), Qt::white, buttonIconSize));
+    m_newChatButton->setIconSize(QSize(buttonIconSize, buttonIconSize));
+    m_newChatButton->setFont(systemFont(17, QFont::DemiBold));
+    m_newChatButton->setStyleSheet(QString::fromLatin1(newChatButtonStyle));
+    m_newChatButton->setCursor(Qt::PointingHandCursor);
+    connect(m_newChatButton, &QPushButton::clicked, this,
+            &ProgrammaticChatListViewController::startNewChatTapped);
+    return m_newChatButton;
+}
+
+CollectionView* ProgrammaticChatListViewController::tableView() {
+    if (m_tableView)
+        return m_tableView;
+    m_tableView = new CollectionView(this);
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView->registerCell<ChatListProgrammaticCell>(cellIdentifier);
+    m_tableView->setEstimatedRowHeight(estimatedRowHeight);
+    m_tableView->setSpacing(0);
+    m_tableView->setCellProvider([this](CollectionView& list, int row, const QString&) {
+        auto* cell =
+            static_cast<ChatListProgrammaticCell*>(list.dequeueReusableCell(cellIdentifier));
+        cell->configure(rowTitle(row), rowSubtitle(row));
+        cell->setSelected(row == selectedRow());
+        return cell;
+    });
+    connect(m_tableView, &CollectionView::rowClicked, this,
+            &ProgrammaticChatListViewController::didSelectRow);
+    connect(m_tableView, &CollectionView::rowContextMenuRequested, this,
+            &ProgrammaticChatListViewController::showRowActions);
+    m_tableView->installEventFilter(this);
+    return m_tableView;
+}
+
+QLabel* ProgrammaticChatListViewController::emptyStateLabel() {
+    if (m_emptyStateLabel)
+        return m_emptyStateLabel;
+    m_emptyStateLabel = new QLabel(Localizable::tr("No chats yet"), this);
+    m_emptyStateLabel->setObjectName(QStringLiteral("emptyStateLabel"));
+    m_emptyStateLabel->setAlignment(Qt::AlignCenter);
+    m_emptyStateLabel->setFont(systemFont(17, QFont::Normal));
+    QPalette palette = m_emptyStateLabel->palette();
+    // Which of the two roles a label draws with depends on its parent's background.
+    palette.setColor(QPalette::WindowText, secondaryColor);
+    palette.setColor(QPalette::Text, secondaryColor);
+    m_emptyStateLabel->setPalette(palette);
+    m_emptyStateLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_emptyStateLabel->hide();
+    return m_emptyStateLabel;
+}
+
+// Runs from the first show event, after the children were shown: each one is
+// shown here.
+void ProgrammaticChatListViewController::viewDidLoad() {
+    newChatButton()->show();
+    tableView()->show();
+    emptyStateLabel()->raise();
+    placeContents();
+}
+
+void ProgrammaticChatListViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    loadViewIfNeeded();
+    reloadTable();
+}
+
+void ProgrammaticChatListViewController::resizeEvent(QResizeEvent* event) {
+    ViewController::resizeEvent(event);
+    if (isViewLoaded())
+        placeContents();
+}
+
+// The button spans the column 12 px below the top, the list fills the rest of
+// the screen (so its scroll bar sits at the window's edge) with its rows in
+// the same column, and the empty state is centred on the list.
+void ProgrammaticChatListViewController::placeContents() {
+    const int columnWidth = std::min(width() - 2 * sideMargin, maximumContentWidth);
+    const int columnLeft = (width() - columnWidth) / 2;
+    m_newChatButton->setGeometry(columnLeft, buttonTop, columnWidth, buttonHeight);
+    const int tableTop = buttonTop + buttonHeight + tableTopGap;
+    m_tableView->setGeometry(0, tableTop, width(), std::max(0, height() - tableTop));
+    const QMargins insets = m_tableView->contentInsets();
+    m_tableView->setContentInsets(QMargins(columnLeft, insets.top(), columnLeft, insets.bottom()));
+    m_emptyStateLabel->setGeometry(m_tableView->geometry());
+}
+
+// Rows -----------------------------------------------------------------------
+
+std::vector<std::size_t> ProgrammaticChatListViewController::sortedChatIndices() const {
+    const std::vector<Chat>& chats = m_store.allChats;
+    std::vector<std::size_t> indices(chats.size());
+    std::iota(indices.begin(), indices.end(), std::size_t{0});
+    std::sort(indices.begin(), indices.end(), [&chats](std::size_t a, std::size_t b) {
+        const qint64 timeA = sortTime(chats[a]);
+        const qint64 timeB = sortTime(chats[b]);
+        if (timeA != timeB)
+            return timeA > timeB;
+        return chats[a].chatId > chats[b].chatId;
+    });
+    return indices;
+}
+
+QString ProgrammaticChatListViewController::rowTitle(int row) const {
+    const std::vector<std::size_t> indices = sortedChatIndices();
+    if (row < 0 || static_cast<std::size_t>(row) >= indices.size())
+        return {};
+    const std::optional<QString> title = ChatStore::displayTitle(m_store.allChats[indices[row]]);
+    return title ? *title : Localizable::tr("Chat #") + QString::number(row + 1);
+}
+
+QString ProgrammaticChatListViewController::rowSubtitle(int row) const {
+    const std::vector<std::size_t> indices = sortedChatIndices();
+    if (row < 0 || static_cast<std::size_t>(row) >= indices.size())
+        return {};
+    const std::optional<QDateTime>& updated = m_store.allChats[indices[row]].lastUpdated;
+    return updated ? RelativeTime::text(*updated, QDateTime::currentDateTimeUtc()) : QString();
+}
+
+// Rows keep their cells by chat id; every shown row is configured again, as
+// row numbers and relative times change without the chat changing.
+void ProgrammaticChatListViewController::reloadTable() {
+    QList<QString> items;
+    for (std::size_t index : sortedChatIndices())
+        items.append(QString::number(m_store.allChats[index].chatId));
+    tableView()->apply(items, false);
+    tableView()->reconfigureItems(items);
+    emptyStateLabel()->setVisible(m_store.allChats.empty());
+}
+
+std::optional<std::size_t>
+ProgrammaticChatListViewController::chatIndexForId(std::int64_t chatId) const {
+    const std::vector<Chat>& chats = m_store.allChats;
+    const auto found = std::find_if(chats.begin(), chats.end(),
+                                    [chatId](const Chat& chat) { return chat.chatId == chatId; });
+    if (found == chats.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - chats.begin());
+}
+
+// Opening and creating -------------------------------------------------------
+
+void ProgrammaticChatListViewController::startNewChatTapped() {
+    GlobalSettings::setSelectedModel(GlobalSettings::defaultModel());
+    emit modelChanged();
+    // Not saved here: the chat screen saves the chat with its first message
+    // and drops it when it is left empty.
+    m_store.allChats.push_back(m_store.newChat());
+    openChat(m_store.allChats.size() - 1);
+}
+
+// The chat screen (ProgrammaticChatViewController) is pushed from here, animated,
+// onto the tab container's navigation stack, with this list as its list, the
+// container, and the chat index. Until that screen exists the request goes out
+// as chatScreenRequested().
+void ProgrammaticChatListViewController::openChat(std::size_t chatIndex) {
+    emit chatScreenRequested(chatIndex);
+}
+
+void ProgrammaticChatListViewController::didSelectRow(int row) {
+    setSelectedRow(-1);
+    const std::vector<std::size_t> indices = sortedChatIndices();
+    if (row >= 0 && static_cast<std::size_t>(row) < indices.size())
+        openChat(indices[row]);
+}
+
+// Renaming and deleting ------------------------------------------------------
+
+QMenu* ProgrammaticChatListViewController::rowActionsMenu(int row) {
+    const std::vector<std::size_t> indices = sortedChatIndices();
+    if (row < 0 || static_cast<std::size_t>(row) >= indices.size())
+        return nullptr;
+    const std::int64_t chatId = m_store.allChats[indices[row]].chatId;
+    auto* menu = new QMenu(this);
+    menu->addAction(Symbols::icon(QStringLiteral("trash.fill"), systemRed),
+                    Localizable::tr("Delete"), this, [this, chatId] {
+                        if (const std::optional<std::size_t> index = chatIndexForId(chatId))
+                            confirmDeletion(*index);
+                    });
+    menu->addAction(Symbols::icon(QStringLiteral("pencil"), systemBlue), Localizable::tr("Rename"),
+                    this, [this, chatId] {
+                        if (const std::optional<std::size_t> index = chatIndexForId(chatId))
+                            showRenameDialog(*index);
+                    });
+    // Deleted once the event loop is back, after the chosen action has run.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    return menu;
+}
+
+void ProgrammaticChatListViewController::showRowActions(int row, const QPoint& globalPosition) {
+    setSelectedRow(row);
+    if (QMenu* menu = rowActionsMenu(row))
+        menu->popup(globalPosition);
+}
+
+void ProgrammaticChatListViewController::confirmDeletion(std::size_t chatIndex) {
+    if (chatIndex >= m_store.allChats.size())
+        return;
+    const std::int64_t chatId = m_store.allChats[chatIndex].chatId;
+    auto* alert =
+        new AlertController(QString(), Localizable::tr("Do you want to delete this chat?"));
+    alert->addAction({Localizable::tr("Delete"),
+                      AlertAction::Style::Destructive,
+                      [this, chatId] {
+                          const std::optional<std::size_t> index = chatIndexForId(chatId);
+                          if (!index)
+                              return;
+                          // The pictures first: afterwards nothing names them.
+                          m_store.deleteChatImages(*index);
+                          m_store.allChats.erase(m_store.allChats.begin() +
+                                                 static_cast<std::ptrdiff_t>(*index));
+                          m_store.saveChats();
+                          reloadTable();
+                      },
+                      false,
+                      {}});
+    alert->addAction({Localizable::tr("Cancel"), AlertAction::Style::Cancel, {}, false, {}});
+    present(alert, true);
+}
+
+void ProgrammaticChatListViewController::showRenameDialog(std::size_t chatIndex) {
+    if (chatIndex >= m_store.allChats.size())
+        return;
+    const Chat& chat = m_store.allChats[chatIndex];
+    const std::int64_t chatId = chat.chatId;
+    auto* alert = new AlertController(Localizable::tr("Rename Chat"), QString());
+    QLineEdit* field = alert->addTextField([&chat](QLineEdit* edit) {
+        edit->setText(editableTitle(chat));
+        edit->setPlaceholderText(Localizable::tr("Chat name"));
+    });
+    // The field belongs to the alert, which is deleted only after the handler ran.
+    alert->addAction({Localizable::tr("Save"),
+                      AlertAction::Style::Default,
+                      [this, chatId, field] {
+                          const QString title = field->text().trimmed();
+                          const std::optional<std::size_t> index = chatIndexForId(chatId);
+                          if (title.isEmpty() || !index)
+                              return;
+                          m_store.allChats[*index].title = title;
+                          m_store.saveChats();
+                          reloadTable();
+                      },
+                      false,
+                      {}});
+    alert->addAction({Localizable::tr("Cancel"), AlertAction::Style::Cancel, {}, false, {}});
+    present(alert, true);
+}
+
+// Keyboard -------------------------------------------------------------------
+
+int ProgrammaticChatListViewController::selectedRow() const {
+    if (!m_selectedChatId)
+        return -1;
+    const std::vector<std::size_t> indices = sortedChatIndices();
+    for (std::size_t row = 0; row < indices.size(); ++row) {
+        if (m_store.allChats[indices[row]].chatId == *m_selectedChatId)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+void ProgrammaticChatListViewController::setSelectedRow(int row) {
+    const std::vector<std::size_t> indices = sortedChatIndices();
+    const bool valid = row >= 0 && static_cast<std::size_t>(row) < indices.size();
+    const int previous = selectedRow();
+    m_selectedChatId = valid ? std::optional(m_store.allChats[indices[row]].chatId) : std::nullopt;
+    for (int changed : {previous, valid ? row : -1}) {
+        if (auto* cell = static_cast<ChatListProgrammaticCell*>(tableView()->cellForRow(changed)))
+            cell->setSelected(changed == row);
+    }
+    if (!valid)
+        return;
+    // Scrolls only as far as needed to show the whole row.
+    const QRect rect = tableView()->rowRect(row);
+    if (rect.top() < 0)
+        tableView()->scrollToItem(row, true, CollectionView::ScrollPosition::Top);
+    else if (rect.bottom() >= tableView()->viewport()->height())
+        tableView()->scrollToItem(row, true, CollectionView::ScrollPosition::Bottom);
+}
+
+// Without a selection either arrow selects the first row.
+void ProgrammaticChatListViewController::moveSelection(int step) {
+    const auto count = static_cast<int>(m_store.allChats.size());
+    if (count == 0)
+        return;
+    const int current = selectedRow();
+    setSelectedRow(current < 0 ? 0 : std::clamp(current + step, 0, count - 1));
+}
+
+bool ProgrammaticChatListViewController::handleTableKey(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const int row = selectedRow();
+    switch (event.key()) {
+    case Qt::Key_Up:
+        moveSelection(-1);
+        return true;
+    case Qt::Key_Down:
+        moveSelection(1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (row >= 0)
+            openChat(sortedChatIndices()[row]);
+        return row >= 0;
+    case Qt::Key_Delete:
+        if (row >= 0)
+            confirmDeletion(sortedChatIndices()[row]);
+        return row >= 0;
+    default:
+        return false;
+    }
+}
+
+bool ProgrammaticChatListViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_tableView)
+        return ViewController::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress)
+        return handleTableKey(*static_cast<QKeyEvent*>(event));
+    // The menu key opens the selected row's menu just below that row's title.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const int row = selectedRow();
+        if (row < 0)
+            return false;
+        const QRect rect = m_tableView->rowRect(row);
+        showRowActions(row, m_tableView->viewport()->mapToGlobal(
+                                rect.topLeft() + QPoint(sideMargin, rect.height() / 2)));
+        return true;
+    }
+    return false;
+}
