@@ -1,0 +1,398 @@
+// corvana-screenshots: draws the pictures of the chat screen that the README
+// shows, without a display: the message cells in their states, the picture
+// preview, the zoomed text view with its copy confirmation, and the answer once
+// more in the dark look. Every picture is 480 logical pixels wide and rendered
+// at twice that (device pixel ratio 2), in the Fusion style.
+//
+//     corvana-screenshots OUTPUT_DIR
+//
+// The program keeps its data in a temporary directory: the user's chats and
+// settings are never read or changed. Exit codes: 0 every picture written,
+// 1 a picture could not be made, 2 bad usage.
+
+#include "AppPaths.h"
+#include "AtomicFile.h"
+#include "ChatWindow.h"
+#include "GlobalSettings.h"
+#include "Localizable.h"
+#include "ManualAnimationDriver.h"
+#include "SamplePictures.h"
+#include "SegmentedControl.h"
+#include "ViewController.h"
+#include "chat/AssistantMessageCell.h"
+#include "chat/ImagePreviewViewController.h"
+#include "chat/ThinkingIndicator.h"
+#include "chat/TypingIndicator.h"
+#include "chat/ZoomTextViewController.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPalette>
+#include <QPixmap>
+#include <QStyle>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int failure = 1;
+constexpr int usageError = 2;
+
+constexpr int pictureWidth = 480;
+constexpr int windowHeight = 860;
+// Tall enough for every row of a picture to be laid out before the window
+// shrinks to its content.
+constexpr int measuringHeight = 3000;
+// Longer than any fade or indicator step.
+constexpr qint64 settleMilliseconds = 1000;
+constexpr int settleRounds = 3;
+// Indicator steps tried before giving up on catching the wanted state.
+constexpr int maximumIndicatorSteps = 12;
+
+const QString quadraticQuestion =
+    QStringLiteral("How do I solve a quadratic equation like 2x² + 3x - 2 = 0?");
+
+const QString quadraticAnswer = QStringLiteral(
+    R"(## The quadratic formula
+Every equation \(ax^{2} + bx + c = 0\) with \(a \neq 0\) is solved by
+
+\[ x = \left(-b \pm \sqrt{b^2 - 4ac}\right) / 2a \]
+
+The **discriminant** \(b^2 - 4ac\) tells you how many real solutions there are: two when it is positive, one when it is zero and none when it is negative.
+
+---
+
+**Your example:** with a = 2, b = 3 and c = -2 the discriminant is 25, and \(\sqrt{25} = 5\), so
+
+\[ x = (-3 \pm 5) / 4 \]
+
+The two solutions are **x = 1/2** and **x = -2**. As a check, the roots \(\alpha\) and \(\beta\) always satisfy
+
+\[ \alpha + \beta = -\frac{b}{a}, \quad \alpha\beta = \frac{c}{a} \]
+
+More on [the quadratic formula](https://en.wikipedia.org/wiki/Quadratic_formula).)");
+
+const QString skyQuestion = QStringLiteral("Why is the sky blue?");
+const QString skyAnswerSoFar = QStringLiteral(
+    "The sky looks blue because of Rayleigh scattering. Sunlight holds every colour of the "
+    "rainbow, and on its way through the atmosphere it meets nitrogen and oxygen molecules that "
+    "are far smaller than its wavelength. These molecules scatter short wavelengths much more "
+    "strongly than long ones, so the blue part of sunlight is");
+
+const QString photoQuestion =
+    QStringLiteral("Write a short caption for this photo from our hiking trip.");
+const QString photoAnswer = QStringLiteral(
+    "Here are a few ideas:\n\n**Golden hour at the lake:** the mountains glow and the water "
+    "keeps the light.\n\n**Last light, first stars:** the best part of the day was the end "
+    "of it.\n\n**Worth every step:** the view that waited at the top of the trail.");
+
+const QString drawingQuestion =
+    QStringLiteral("Draw a lighthouse on a rocky shore at night, in a flat illustration style.");
+const QString drawingAnswer = QStringLiteral(
+    "Here is your lighthouse at night. Click the picture to see it in full size, copy it or "
+    "save it.");
+
+const QColor systemBlue(0x00, 0x7A, 0xFF);
+
+// White behind the bubbles, as the phone's light look.
+QPalette lightPalette() {
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Highlight, systemBlue);
+    palette.setColor(QPalette::Link, systemBlue);
+    return palette;
+}
+
+// Black behind the bubbles, with the phone's dark greys for raised surfaces.
+QPalette darkPalette() {
+    const QColor background(Qt::black);
+    const QColor elevated(0x1C, 0x1C, 0x1E);
+    const QColor secondary(0x8E, 0x8E, 0x93);
+    const QColor accent(0x0A, 0x84, 0xFF);
+    QPalette palette(QColor(0x2C, 0x2C, 0x2E), background);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+          QPalette::HighlightedText})
+        palette.setColor(role, Qt::white);
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::AlternateBase, elevated);
+    palette.setColor(QPalette::ToolTipBase, elevated);
+    palette.setColor(QPalette::PlaceholderText, secondary);
+    palette.setColor(QPalette::Highlight, accent);
+    palette.setColor(QPalette::Link, accent);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, secondary);
+    return palette;
+}
+
+ChatBubble userBubble(const QString& text, const QList<QByteArray>& pictures = {}) {
+    return {ChatBubble::Role::User, text, pictures};
+}
+
+ChatBubble answerBubble(const QString& text, bool isStreaming = false, bool isFavorite = false,
+                        const QList<QByteArray>& pictures = {}) {
+    return {ChatBubble::Role::Assistant, text, pictures, isStreaming, isFavorite};
+}
+
+QList<ChatBubble> quadraticChat() {
+    return {userBubble(quadraticQuestion), answerBubble(quadraticAnswer, false, true)};
+}
+
+// Takes the pictures one after the other; a failed one is reported and the
+// others are still made.
+class Screenshots {
+public:
+    explicit Screenshots(QDir folder)
+        : m_folder(std::move(folder)) {
+        m_driver.install();
+    }
+
+    bool takeAll() {
+        answerCell(QStringLiteral("answer-cell"));
+        answerStreaming();
+        answerTyping();
+        answerThinking();
+        userCellPicture();
+        answerWithPicture();
+        imagePreview();
+        zoomScreens();
+        QApplication::setPalette(darkPalette());
+        answerCell(QStringLiteral("answer-cell-dark"));
+        QApplication::setPalette(lightPalette());
+        return m_succeeded;
+    }
+
+private:
+    // Runs what is pending (layout, cell configuration, the queued starts of
+    // animations), then lets every running animation end; in a few rounds, as
+    // starting an animation takes more than one turn of the event loop and an
+    // ending one may start the next step.
+    void settle() {
+        for (int round = 0; round < settleRounds; ++round) {
+            QCoreApplication::processEvents();
+            m_driver.advanceBy(settleMilliseconds);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // A chat whose window is as high as its rows, laid out and at rest.
+    std::unique_ptr<ChatWindow> fittedChat(QList<ChatBubble> bubbles) {
+        auto chat =
+            std::make_unique<ChatWindow>(std::move(bubbles), QSize(pictureWidth, measuringHeight));
+        settle();
+        chat->fitHeightToContent();
+        settle();
+        return chat;
+    }
+
+    // A chat in a window of a phone's proportions, laid out and at rest.
+    std::unique_ptr<ChatWindow> fullWindowChat(QList<ChatBubble> bubbles) {
+        auto chat =
+            std::make_unique<ChatWindow>(std::move(bubbles), QSize(pictureWidth, windowHeight));
+        settle();
+        return chat;
+    }
+
+    void saveList(QList<ChatBubble> bubbles, const QString& name) {
+        const std::unique_ptr<ChatWindow> chat = fittedChat(std::move(bubbles));
+        save(chat->list(), name);
+    }
+
+    void answerCell(const QString& name) { saveList(quadraticChat(), name); }
+
+    void answerStreaming() {
+        saveList({userBubble(skyQuestion), answerBubble(skyAnswerSoFar, true)},
+                 QStringLiteral("answer-streaming"));
+    }
+
+    // The indicators pulse by themselves; the picture is taken once their
+    // steps, driven from here, show the wanted state at rest.
+    void saveWithIndicator(const QString& name, const QString& question,
+                           const std::function<void(AssistantMessageCell&)>& step,
+                           const std::function<bool(const AssistantMessageCell&)>& shown) {
+        const std::unique_ptr<ChatWindow> chat =
+            fittedChat({userBubble(question), answerBubble(QString(), true)});
+        auto* cell = chat->cell<AssistantMessageCell>(1);
+        if (!cell) {
+            fail(name, QStringLiteral("the answer has no cell"));
+            return;
+        }
+        for (int attempt = 0; attempt < maximumIndicatorSteps; ++attempt) {
+            step(*cell);
+            settle();
+            // Nothing runs between this check and the picture, so the
+            // indicator's own timer cannot step it in between.
+            if (shown(*cell)) {
+                save(chat->list(), name);
+                return;
+            }
+        }
+        fail(name, QStringLiteral("the indicator never reached the wanted state"));
+    }
+
+    void answerTyping() {
+        // The middle dot lit.
+        saveWithIndicator(
+            QStringLiteral("answer-typing"),
+            QStringLiteral("Suggest a name for my new sourdough starter."),
+            [](AssistantMessageCell& cell) { cell.typingIndicator()->step(); },
+            [](const AssistantMessageCell& cell) {
+                return cell.typingIndicator()->isVisible() &&
+                       cell.typingIndicator()->dots().activeDot() == 1;
+            });
+    }
+
+    void answerThinking() {
+        GlobalSettings::setSelectedModel(AIModel::GPT52Thinking);
+        // The symbol enlarged and the middle dot lit.
+        saveWithIndicator(
+            QStringLiteral("answer-thinking"),
+            QStringLiteral("Is 2^31 - 1 a prime number? Walk me through how to check it."),
+            [](AssistantMessageCell& cell) { cell.thinkingIndicator()->step(); },
+            [](const AssistantMessageCell& cell) {
+                const ThinkingIndicator* indicator = cell.thinkingIndicator();
+                return indicator->isVisible() && indicator->dots().activeDot() == 1 &&
+                       indicator->symbolScale() == ThinkingIndicator::enlargedSymbolScale;
+            });
+        GlobalSettings::setSelectedModel(AIModel::GPT52);
+    }
+
+    void userCellPicture() {
+        saveList({userBubble(photoQuestion, {SamplePictures::encoded(m_landscape)})},
+                 QStringLiteral("user-cell-picture"));
+    }
+
+    void answerWithPicture() {
+        saveList({userBubble(drawingQuestion),
+                  answerBubble(drawingAnswer, false, false,
+                               {SamplePictures::encoded(SamplePictures::lighthouseAtNight())})},
+                 QStringLiteral("answer-with-picture"));
+    }
+
+    void imagePreview() {
+        const std::unique_ptr<ChatWindow> chat =
+            fullWindowChat({userBubble(photoQuestion, {SamplePictures::encoded(m_landscape)}),
+                            answerBubble(photoAnswer)});
+        auto* preview = new ImagePreviewViewController(m_landscape);
+        chat->screen().present(preview, false);
+        settle();
+        saveWindowShowing(*chat, preview, QStringLiteral("image-preview"));
+    }
+
+    // The zoomed view opened on an answer as the chat screen opens it, then
+    // switched to the question, then the answer copied.
+    void zoomScreens() {
+        const std::unique_ptr<ChatWindow> chat = fullWindowChat(quadraticChat());
+        ZoomTextViewController* zoom = ZoomTextViewController::open(
+            &chat->screen(), quadraticQuestion.trimmed(), quadraticAnswer.trimmed());
+        if (!zoom) {
+            fail(QStringLiteral("zoom-answer"), QStringLiteral("the zoomed view cannot be built"));
+            return;
+        }
+        settle();
+        saveWindowShowing(*chat, zoom, QStringLiteral("zoom-answer"));
+
+        showSegment(*zoom, ZoomTextViewController::questionSegment);
+        saveWindowShowing(*chat, zoom, QStringLiteral("zoom-question"));
+
+        showSegment(*zoom, ZoomTextViewController::answerSegment);
+        zoom->copyButtonPressed();
+        settle();
+        saveWindowShowing(*chat, zoom->alertController(), QStringLiteral("zoom-copied"));
+    }
+
+    // Saves the whole window once the presented screen is fully shown.
+    void saveWindowShowing(ChatWindow& chat, const ViewController* presented, const QString& name) {
+        if (!presented || !presented->isVisible() || presented->graphicsEffect()) {
+            fail(name, QStringLiteral("the screen is not shown"));
+            return;
+        }
+        save(chat.window(), name);
+    }
+
+    void showSegment(ZoomTextViewController& zoom, int segment) {
+        zoom.segmentedLanguageControl()->setSelectedSegmentIndex(segment);
+        zoom.segmentedControlChanged();
+        settle();
+    }
+
+    void save(QWidget& widget, const QString& name) {
+        const QPixmap picture = widget.grab();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (picture.isNull() || !picture.save(&buffer, "PNG")) {
+            fail(name, QStringLiteral("the picture cannot be drawn"));
+            return;
+        }
+        const QString path = m_folder.filePath(name + QStringLiteral(".png"));
+        QString error;
+        if (!AtomicFile::write(path, png, &error)) {
+            fail(name, error);
+            return;
+        }
+        // Documentation, not private data: readable by everyone, as a checkout's files are.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::ReadOther);
+        std::printf("%s (%d x %d)\n", qUtf8Printable(QDir::toNativeSeparators(path)),
+                    picture.width(), picture.height());
+    }
+
+    void fail(const QString& name, const QString& reason) {
+        std::fprintf(stderr, "corvana-screenshots: %s: %s\n", qUtf8Printable(name),
+                     qUtf8Printable(reason));
+        m_succeeded = false;
+    }
+
+    QDir m_folder;
+    ManualAnimationDriver m_driver;
+    const QImage m_landscape = SamplePictures::sunsetLake();
+    bool m_succeeded = true;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // No window reaches the desktop (nor does the copy of an answer reach the
+    // user's clipboard), and every picture gets twice the pixels of its
+    // logical size.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: corvana-screenshots OUTPUT_DIR\n");
+        return usageError;
+    }
+    const QTemporaryDir data;
+    if (!data.isValid()) {
+        std::fprintf(stderr, "corvana-screenshots: no temporary data directory: %s\n",
+                     qUtf8Printable(data.errorString()));
+        return failure;
+    }
+    AppPaths::setDataDirectory(data.path());
+    Localizable::install();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(lightPalette());
+    GlobalSettings::setSelectedModel(AIModel::GPT52);
+    if (application.devicePixelRatio() != 2)
+        std::fprintf(stderr, "corvana-screenshots: drawing at device pixel ratio %g\n",
+                     application.devicePixelRatio());
+
+    const QDir folder(arguments.at(1));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "corvana-screenshots: cannot create %s\n",
+                     qUtf8Printable(arguments.at(1)));
+        return failure;
+    }
+    Screenshots screenshots(folder);
+    return screenshots.takeAll() ? 0 : failure;
+}
