@@ -81,7 +81,11 @@ void SelectableTextView::copy() const {
 }
 
 void SelectableTextView::contentsChanged() {
-    m_selection = QTextCursor(&m_document);
+    // The document keeps its cursors up to date, and this signal also comes
+    // from inside QTextDocument::clear(), while the document is still
+    // tracking the cursor: replacing it here would leave the document a
+    // dangling one. Only the selection goes.
+    m_selection.clearSelection();
     m_pressedAnchor.clear();
     m_dragging = false;
     updateGeometry();

@@ -564,6 +564,26 @@ TEST_F(AssistantMessageCellTest, DraggingSelectsTextThatCanBeCopied) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("beta"));
 }
 
+// A new answer replaces the text under a live selection cursor: the selection
+// goes, and the cursor keeps working on the new text (run under
+// -DCORVANA_SANITIZE=ON, this catches a cursor the document still tracks but
+// the view has freed).
+TEST_F(AssistantMessageCellTest, ConfiguringAgainDropsTheSelectionAndKeepsItUsable) {
+    cell->configure(QStringLiteral("## First\nAlpha **beta**"), false, QStringLiteral("Q"), false,
+                    {});
+    placeCell();
+    SelectableTextView* label = cell->messageLabel();
+    label->selectAll();
+    ASSERT_FALSE(label->selectedText().isEmpty());
+
+    cell->configure(QStringLiteral("Second [link](https://example.com) answer"), false,
+                    QStringLiteral("Q"), false, {});
+    cell->configure(QStringLiteral("Third **answer**"), false, QStringLiteral("Q"), false, {});
+    EXPECT_TRUE(label->selectedText().isEmpty());
+    label->selectAll();
+    EXPECT_EQ(label->selectedText(), QStringLiteral("Third answer"));
+}
+
 } // namespace
 
 #include "MessageCellsTest.moc"
