@@ -1,8 +1,9 @@
 #include "chat/ActionButton.h"
+#include "SystemColors.h"
 
 #include "Symbols.h"
 
-const QColor ActionButton::defaultTint(0x8E, 0x8E, 0x93);
+const QColor ActionButton::defaultTint = SystemColors::grey();
 
 ActionButton::ActionButton(const QString& symbolName, const QString& toolTip, QWidget* parent,
                            QColor tint)

@@ -1,4 +1,5 @@
 #include "chat/AssistantMessageCell.h"
+#include "SystemColors.h"
 
 #include "Console.h"
 #include "GlobalSettings.h"
@@ -23,13 +24,9 @@
 
 #include <algorithm>
 
-const QColor AssistantMessageCell::starTint(0xFF, 0xCC, 0x00);
+const QColor AssistantMessageCell::starTint = SystemColors::yellow();
 const QColor AssistantMessageCell::lightBubbleColor(0xF2, 0xF2, 0xF7);
 const QColor AssistantMessageCell::darkBubbleColor(0x2C, 0x2C, 0x2E);
-
-namespace {
-const QColor systemBlue(0x00, 0x7A, 0xFF);
-} // namespace
 
 AssistantMessageCell::AssistantMessageCell(QWidget* parent)
     : MessageCell(Edge::Leading, parent)
@@ -51,7 +48,7 @@ AssistantMessageCell::AssistantMessageCell(QWidget* parent)
     m_generatedImagesStackView->hide();
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     QPalette labelPalette = m_messageLabel->palette();
-    labelPalette.setColor(QPalette::Link, systemBlue);
+    labelPalette.setColor(QPalette::Link, SystemColors::blue());
     m_messageLabel->setPalette(labelPalette);
     m_typingIndicator->hide();
     m_thinkingIndicator->hide();

@@ -1,4 +1,5 @@
 #include "chat/ThinkingIndicator.h"
+#include "SystemColors.h"
 
 #include "Localizable.h"
 #include "Symbols.h"
@@ -10,9 +11,11 @@
 #include <cmath>
 
 namespace {
-const QColor purple(0xAF, 0x52, 0xDE);
-const PulsingDots::Style thinkingDotsStyle{
-    .diameter = 6, .spacing = 6, .activeScale = 1.3, .inactiveOpacity = 0.3, .color = purple};
+const PulsingDots::Style thinkingDotsStyle{.diameter = 6,
+                                           .spacing = 6,
+                                           .activeScale = 1.3,
+                                           .inactiveOpacity = 0.3,
+                                           .color = SystemColors::purple()};
 constexpr int symbolSize = 18;
 constexpr int textPixelSize = 14;
 constexpr qreal symbolToText = 6;
@@ -95,8 +98,8 @@ void ThinkingIndicator::paintEvent(QPaintEvent*) {
     const QSizeF box = symbolBox();
     // Rendered for the enlarged size, so that the pulse stays sharp.
     const QPixmap symbol =
-        Symbols::pixmap(QStringLiteral("brain"), purple, QSize(symbolSize, symbolSize),
-                        devicePixelRatioF() * enlargedSymbolScale);
+        Symbols::pixmap(QStringLiteral("brain"), SystemColors::purple(),
+                        QSize(symbolSize, symbolSize), devicePixelRatioF() * enlargedSymbolScale);
     painter.save();
     painter.translate(x + box.width() / 2, centreY);
     painter.scale(m_symbolScale, m_symbolScale);
@@ -108,7 +111,7 @@ void ThinkingIndicator::paintEvent(QPaintEvent*) {
     const QFont font = textFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
-    painter.setPen(purple);
+    painter.setPen(SystemColors::purple());
     painter.drawText(QPointF(x, centreY + (metrics.ascent() - metrics.descent()) / 2), m_text);
     x += metrics.horizontalAdvance(m_text) + textToDots;
 

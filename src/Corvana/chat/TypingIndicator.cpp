@@ -1,4 +1,5 @@
 #include "chat/TypingIndicator.h"
+#include "SystemColors.h"
 
 #include <QPainter>
 
@@ -9,7 +10,7 @@ const PulsingDots::Style typingDotsStyle{.diameter = 8,
                                          .spacing = 4,
                                          .activeScale = 1.2,
                                          .inactiveOpacity = 0.4,
-                                         .color = QColor(0x8E, 0x8E, 0x93)};
+                                         .color = SystemColors::grey()};
 constexpr int padding = 4;
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "chat/UserMessageCell.h"
+#include "SystemColors.h"
 
 #include "Localizable.h"
 #include "chat/ActionButton.h"
@@ -11,7 +12,7 @@
 
 #include <algorithm>
 
-const QColor UserMessageCell::bubbleColor(0x00, 0x7A, 0xFF);
+const QColor UserMessageCell::bubbleColor = SystemColors::blue();
 
 UserMessageCell::UserMessageCell(QWidget* parent)
     : MessageCell(Edge::Trailing, parent)

@@ -1,4 +1,5 @@
 #include "UtilityFunctions.h"
+#include "SystemColors.h"
 
 #include "TextPattern.h"
 
@@ -176,7 +177,6 @@ QString mappedGroups(const TextPattern& pattern, const QString& text,
     });
 }
 
-constexpr QRgb systemBlue = 0xFF007AFF;
 constexpr int singleUnderline = 1;
 
 QFont boldFont(QFont font) {
@@ -206,9 +206,8 @@ QList<StyledText::Replacement> linkReplacements(const QString& text) {
         const QUrl url(match.groups.at(2), QUrl::StrictMode);
         AttributeChange change;
         if (url.isValid() && !url.isEmpty())
-            change = {.foreground = QColor::fromRgb(systemBlue),
-                      .link = url,
-                      .underlineStyle = singleUnderline};
+            change = {
+                .foreground = SystemColors::blue(), .link = url, .underlineStyle = singleUnderline};
         replacements.append({match.start, match.length, label, change, label.size()});
     }
     return replacements;

@@ -1,4 +1,5 @@
 #include "chat/ZoomTextViewController.h"
+#include "SystemColors.h"
 
 #include "AlertController.h"
 #include "Console.h"
@@ -21,8 +22,6 @@
 #include <memory>
 
 namespace {
-const QColor systemBlue(0x00, 0x7A, 0xFF);
-const QColor secondaryGrey(0x8E, 0x8E, 0x93);
 constexpr int textVerticalMargin = 20;
 constexpr int closeSymbolSize = 28;
 constexpr int copySymbolSize = 20;
@@ -89,7 +88,7 @@ void ZoomTextViewController::viewDidLoad() {
     m_mainTextView->setAutoFormatting(QTextEdit::AutoNone);
     m_mainTextView->setUndoRedoEnabled(false);
     QPalette textPalette = m_mainTextView->palette();
-    textPalette.setColor(QPalette::Link, systemBlue);
+    textPalette.setColor(QPalette::Link, SystemColors::blue());
     textPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
     m_mainTextView->setPalette(textPalette);
     m_mainTextView->viewport()->installEventFilter(this);
@@ -109,14 +108,15 @@ void ZoomTextViewController::viewDidLoad() {
     connect(m_segmentedLanguageControl, &SegmentedControl::valueChanged, this,
             &ZoomTextViewController::segmentedControlChanged);
 
-    m_copyButton->setIcon(Symbols::icon(QStringLiteral("doc.on.doc"), systemBlue, copySymbolSize));
+    m_copyButton->setIcon(
+        Symbols::icon(QStringLiteral("doc.on.doc"), SystemColors::blue(), copySymbolSize));
     m_copyButton->setIconSize(QSize(copySymbolSize, copySymbolSize));
     m_copyButton->setText(Localizable::tr("Copy"));
     m_copyButton->setToolTip(Localizable::tr("Copy"));
     connect(m_copyButton, &QAbstractButton::clicked, this,
             &ZoomTextViewController::copyButtonPressed);
     m_closeButton->setIcon(
-        Symbols::icon(QStringLiteral("xmark.circle.fill"), secondaryGrey, closeSymbolSize));
+        Symbols::icon(QStringLiteral("xmark.circle.fill"), SystemColors::grey(), closeSymbolSize));
     m_closeButton->setIconSize(QSize(closeSymbolSize, closeSymbolSize));
     m_closeButton->setToolTip(Localizable::tr("Close"));
     m_closeButton->setAccessibleName(Localizable::tr("Close"));

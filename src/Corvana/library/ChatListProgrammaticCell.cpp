@@ -1,4 +1,5 @@
 #include "library/ChatListProgrammaticCell.h"
+#include "SystemColors.h"
 
 #include "Symbols.h"
 
@@ -13,8 +14,6 @@
 
 namespace {
 
-const QColor secondaryColor(0x8E, 0x8E, 0x93);
-const QColor systemBlue(0x00, 0x7A, 0xFF);
 constexpr int horizontalPadding = 16;
 constexpr int verticalPadding = 12;
 constexpr int lineGap = 3;
@@ -80,12 +79,12 @@ ChatListProgrammaticCell::ChatListProgrammaticCell(QWidget* parent)
     m_subtitleLabel->setFont(systemFont(subtitlePixelSize, QFont::Normal));
     QPalette subtitlePalette = m_subtitleLabel->palette();
     // Which of the two roles a label draws with depends on its parent's background.
-    subtitlePalette.setColor(QPalette::WindowText, secondaryColor);
-    subtitlePalette.setColor(QPalette::Text, secondaryColor);
+    subtitlePalette.setColor(QPalette::WindowText, SystemColors::grey());
+    subtitlePalette.setColor(QPalette::Text, SystemColors::grey());
     m_subtitleLabel->setPalette(subtitlePalette);
     m_subtitleLabel->hide();
     m_chevron->setObjectName(QStringLiteral("disclosureIndicator"));
-    m_chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), secondaryColor,
+    m_chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), SystemColors::grey(),
                                          QSize(chevronSize, chevronSize),
                                          qApp->devicePixelRatio()));
     // Clicks go through the labels to the list, which reports the row.
@@ -160,7 +159,7 @@ void ChatListProgrammaticCell::paintEvent(QPaintEvent*) {
     const QColor text = palette().color(QPalette::WindowText);
     QColor fill;
     if (m_selected) {
-        fill = systemBlue;
+        fill = SystemColors::blue();
         fill.setAlphaF(isHighlighted() ? 0.24F : 0.16F);
     } else if (isHighlighted() || underMouse()) {
         fill = text;

@@ -1,4 +1,5 @@
 #include "library/ProgrammaticChatListViewController.h"
+#include "SystemColors.h"
 
 #include "AlertController.h"
 #include "CollectionView.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-const QColor systemBlue(0x00, 0x7A, 0xFF);
-const QColor systemRed(0xFF, 0x3B, 0x30);
-const QColor secondaryColor(0x8E, 0x8E, 0x93);
 constexpr int buttonTop = 12;
 constexpr int sideMargin = 16;
 constexpr int buttonHeight = 50;
@@ -122,8 +120,8 @@ QLabel* ProgrammaticChatListViewController::emptyStateLabel() {
     m_emptyStateLabel->setFont(systemFont(17, QFont::Normal));
     QPalette palette = m_emptyStateLabel->palette();
     // Which of the two roles a label draws with depends on its parent's background.
-    palette.setColor(QPalette::WindowText, secondaryColor);
-    palette.setColor(QPalette::Text, secondaryColor);
+    palette.setColor(QPalette::WindowText, SystemColors::grey());
+    palette.setColor(QPalette::Text, SystemColors::grey());
     m_emptyStateLabel->setPalette(palette);
     m_emptyStateLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_emptyStateLabel->hide();
@@ -252,13 +250,13 @@ QMenu* ProgrammaticChatListViewController::rowActionsMenu(int row) {
         return nullptr;
     const std::int64_t chatId = m_store.allChats[indices[row]].chatId;
     auto* menu = new QMenu(this);
-    menu->addAction(Symbols::icon(QStringLiteral("trash.fill"), systemRed),
+    menu->addAction(Symbols::icon(QStringLiteral("trash.fill"), SystemColors::red()),
                     Localizable::tr("Delete"), this, [this, chatId] {
                         if (const std::optional<std::size_t> index = chatIndexForId(chatId))
                             confirmDeletion(*index);
                     });
-    menu->addAction(Symbols::icon(QStringLiteral("pencil"), systemBlue), Localizable::tr("Rename"),
-                    this, [this, chatId] {
+    menu->addAction(Symbols::icon(QStringLiteral("pencil"), SystemColors::blue()),
+                    Localizable::tr("Rename"), this, [this, chatId] {
                         if (const std::optional<std::size_t> index = chatIndexForId(chatId))
                             showRenameDialog(*index);
                     });

@@ -1,4 +1,5 @@
 #include "AlertController.h"
+#include "SystemColors.h"
 
 #include "Symbols.h"
 
@@ -14,9 +15,6 @@
 
 namespace {
 
-const QColor tintColor(0x00, 0x7A, 0xFF);
-const QColor destructiveColor(0xFF, 0x3B, 0x30);
-const QColor secondaryColor(0x8E, 0x8E, 0x93);
 constexpr int alertWidth = 300;
 constexpr int sheetMaxWidth = 420;
 constexpr int sheetMargin = 8;
@@ -71,8 +69,8 @@ public:
         setFocusPolicy(Qt::NoFocus); // Enter and Escape drive the alert from the keyboard
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(buttonHeight);
-        const QColor color =
-            action.style == AlertAction::Style::Destructive ? destructiveColor : tintColor;
+        const QColor color = action.style == AlertAction::Style::Destructive ? SystemColors::red()
+                                                                             : SystemColors::blue();
 
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 0, 12, 0);
@@ -179,10 +177,10 @@ AlertController::AlertController(QString title, QString message, Style style, QW
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(16, sheet ? 14 : 20, 16, sheet ? 14 : 18);
     headerLayout->setSpacing(6);
+    headerLayout->addWidget(makeLabel(m_alertTitle, sheet ? 13 : 17, true,
+                                      sheet ? SystemColors::grey() : QColor(), header));
     headerLayout->addWidget(
-        makeLabel(m_alertTitle, sheet ? 13 : 17, true, sheet ? secondaryColor : QColor(), header));
-    headerLayout->addWidget(
-        makeLabel(m_message, 13, false, sheet ? secondaryColor : QColor(), header));
+        makeLabel(m_message, 13, false, sheet ? SystemColors::grey() : QColor(), header));
     m_fieldsLayout->setSpacing(8);
     m_fieldsLayout->setContentsMargins(0, 6, 0, 0);
     headerLayout->addLayout(m_fieldsLayout);

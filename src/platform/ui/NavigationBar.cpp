@@ -1,4 +1,5 @@
 #include "NavigationBar.h"
+#include "SystemColors.h"
 
 #include "Symbols.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QColor tintColor(0x00, 0x7A, 0xFF);
 constexpr int sideMargin = 8;
 constexpr int itemSpacing = 4;
 constexpr int titleGap = 8;
@@ -35,7 +35,7 @@ QToolButton* makeButton(const BarButtonItem& item, QWidget* parent) {
     button->setIconSize(QSize(22, 22));
     button->setProperty("emphasized", item.emphasized);
     if (!item.symbolName.isEmpty())
-        button->setIcon(Symbols::icon(item.symbolName, tintColor));
+        button->setIcon(Symbols::icon(item.symbolName, SystemColors::blue()));
     button->setText(item.title);
     if (item.title.isEmpty())
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -82,7 +82,7 @@ NavigationBar::NavigationBar(QWidget* parent)
 
     m_backButton->setObjectName(QStringLiteral("backButton"));
     m_backButton->setCursor(Qt::PointingHandCursor);
-    m_backButton->setIcon(Symbols::icon(QStringLiteral("chevron.left"), tintColor));
+    m_backButton->setIcon(Symbols::icon(QStringLiteral("chevron.left"), SystemColors::blue()));
     m_backButton->setIconSize(QSize(20, 20));
     m_backButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_backButton->setToolTip(Localizable::tr("Back"));

@@ -1,4 +1,5 @@
 #include "SegmentedControl.h"
+#include "SystemColors.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -17,7 +18,6 @@ constexpr qreal pillInset = 2;
 constexpr qreal pillRadius = 7;
 constexpr int titlePadding = 14;
 constexpr int pillSlideMilliseconds = 200;
-const QColor systemBlue(0x00, 0x7A, 0xFF);
 } // namespace
 
 SegmentedControl::SegmentedControl(QWidget* parent)
@@ -210,7 +210,7 @@ void SegmentedControl::paintTrack(QPainter& painter) const {
     painter.setBrush(QColor(118, 118, 128, isDark() ? 61 : 31));
     painter.drawRoundedRect(track, trackRadius, trackRadius);
     if (hasFocus() && m_keyboardFocus) {
-        painter.setPen(QPen(systemBlue, 2));
+        painter.setPen(QPen(SystemColors::blue(), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(track.adjusted(1, 1, -1, -1), trackRadius - 1, trackRadius - 1);
     }
