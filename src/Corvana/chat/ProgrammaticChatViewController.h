@@ -1,0 +1,111 @@
+#pragma once
+
+// ProgrammaticChatViewController: the chat screen. It shows one saved chat as
+// a list of bubbles, sends each turn through the streaming client and shows
+// the answer while it arrives, writes the finished exchange into the chat
+// store, and carries out the actions of the message cells. The opener sets
+// chatIndex (and optionally a starter text) before pushing it.
+//
+// Pieces: ChatMessagesView (the list), ChatComposerView (text, pictures, send)
+// and this controller, which holds the state and makes every decision.
+
+#include "ViewController.h"
+#include "chat/ChatMessageCellDelegate.h"
+#include "chat/DisplayMessage.h"
+#include "clients/OpenAIStreamingDelegate.h"
+#include "clients/OpenAIStreamingService.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AITabBarViewController;
+class ChatComposerView;
+class ChatMessagesView;
+class ChatStore;
+class ProgrammaticChatListViewController;
+class QTimer;
+
+class ProgrammaticChatViewController : public ViewController,
+                                       public OpenAIStreamingDelegate,
+                                       public ChatMessageCellDelegate {
+    Q_OBJECT
+    Q_INTERFACES(ChatMessageCellDelegate)
+
+public:
+    static constexpr double uiUpdateThrottleInterval = 0.05; // seconds
+
+    explicit ProgrammaticChatViewController(ChatStore& store, QWidget* parent = nullptr);
+    ~ProgrammaticChatViewController() override;
+
+    // Set by the opener before the screen is shown.
+    std::size_t chatIndex = 0;
+    QPointer<ProgrammaticChatListViewController> chatListTableViewController;
+    QPointer<AITabBarViewController> tabBarViewController;
+    bool initiateStarter = false;
+    QString starterText;
+    // How each turn's streaming client reaches the backend; the build
+    // settings' backend unless a test points it elsewhere.
+    OpenAIStreamingService::Configuration streamingConfiguration =
+        OpenAIStreamingService::Configuration::current();
+
+    const std::vector<DisplayMessage>& messages() const { return m_messages; }
+    bool requestIsRunning() const { return m_requestIsRunning; }
+    const QString& lastRequestText() const { return m_lastRequestText; }
+    const std::vector<QImage>& selectedImages() const { return m_selectedImages; }
+    OpenAIStreamingService* streamingService() const { return m_streamingService; }
+
+    // Created when the screen loads.
+    ChatMessagesView* collectionView() const { return m_collectionView; }
+    ChatComposerView* composerView() const { return m_composerView; }
+
+    // One turn; ignored while a turn is running.
+    void sendMessage(const QString& text, const std::vector<QImage>& pictures);
+    // The composer's events.
+    void sendButtonTapped();
+    void attachImageTapped();
+    // The picture picker's result: the pictures are appended to the selection.
+    void imagePickerDidFinish(const std::vector<QImage>& pictures);
+    void removeImageTapped(int position);
+
+    // OpenAIStreamingDelegate
+    void streamingDidReceiveText(const QString& text) override;
+    void streamingDidReceiveGeneratedImage(const QString& picture) override;
+    void streamingDidComplete(const QString& text,
+                              const std::optional<QString>& responseId) override;
+    void streamingDidFail(const StreamingError& error) override;
+
+    // ChatMessageCellDelegate
+    void copyText(const QString& text) override;
+    void showCopiedFeedback() override;
+    void shareText(const QString& text, QWidget* anchor) override;
+    void setFavorite(int row, bool isFavorite) override;
+    void readAloud(const QString& text) override;
+    void zoom(const QString& requestText, const QString& responseText) override;
+    void sendFollowUp(const QString& text) override;
+
+    // The model button's text: the selected model's short title + " ▼".
+    static QString modelTitle();
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    // (private members are the implementer's)
+    ChatStore& m_store;
+    ChatMessagesView* m_collectionView = nullptr;
+    ChatComposerView* m_composerView = nullptr;
+    std::vector<DisplayMessage> m_messages;
+    bool m_requestIsRunning = false;
+    QString m_lastRequestText;
+    std::vector<QImage> m_selectedImages;
+    QPointer<OpenAIStreamingService> m_streamingService;
+};
