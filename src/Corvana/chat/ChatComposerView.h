@@ -11,10 +11,13 @@
 
 #include <vector>
 
+class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
 class QToolButton;
+class QVariantAnimation;
 
 class ChatComposerView : public QWidget {
     Q_OBJECT
@@ -46,11 +49,40 @@ public:
     QList<QToolButton*> removeButtons() const;
 
 signals:
-    void sendButtonTapped();       // also Enter in the text view (Shift+Enter: new line)
+    // Also Enter in the text view while sending is enabled (Shift+Enter: new line).
+    void sendButtonTapped();
     void attachImageTapped();
     void removeImageTapped(int position);
+    // The text changed, by typing or by clearText().
     void textViewDidChange();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
-    // (private members are the implementer's)
+    void buildPreviewStrip();
+    void buildInputRow();
+    QWidget* makeThumbnail(const QImage& picture, int position);
+    // The text view's height that shows all of its text, unclamped.
+    int fittingTextHeight() const;
+    void textDidChange();
+    void updateTextHeight(bool animated);
+    void placePlaceholder();
+    bool handleKeyPress(QKeyEvent* event);
+    void previewHeightReached();
+
+    QWidget* m_imagePreviewContainer = nullptr;
+    QScrollArea* m_imagePreviewScrollView = nullptr;
+    QWidget* m_imagePreviewStackView = nullptr;
+    QHBoxLayout* m_thumbnailRow = nullptr;
+    QList<QWidget*> m_thumbnails;
+    QList<QToolButton*> m_removeButtons;
+    QWidget* m_inputContainerView = nullptr;
+    QToolButton* m_attachImageButton = nullptr;
+    QPlainTextEdit* m_inputTextView = nullptr;
+    QLabel* m_placeholderLabel = nullptr;
+    QToolButton* m_sendButton = nullptr;
+    QVariantAnimation* m_textHeightAnimation = nullptr;
+    QVariantAnimation* m_previewHeightAnimation = nullptr;
 };
