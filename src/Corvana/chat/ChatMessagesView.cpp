@@ -1,1 +1,110 @@
-// (being written)
+#include "chat/ChatMessagesView.h"
+
+#include "chat/AssistantMessageCell.h"
+#include "chat/UserMessageCell.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+
+ChatMessagesView::ChatMessagesView(const std::vector<DisplayMessage>& messages,
+                                   QObject* cellDelegate, FavoriteState isFavorite, QWidget* parent)
+    : CollectionView(parent)
+    , m_messages(messages)
+    , m_cellDelegate(cellDelegate)
+    , m_isFavorite(std::move(isFavorite)) {
+    setObjectName(QStringLiteral("collectionView"));
+    registerCell<UserMessageCell>(UserMessageCell::cellIdentifier);
+    registerCell<AssistantMessageCell>(AssistantMessageCell::cellIdentifier);
+    setEstimatedRowHeight(estimatedMessageHeight);
+    setSpacing(messageSpacing);
+    setContentInsets(
+        QMargins(minimumSideInset, minimumSideInset, minimumSideInset, minimumSideInset));
+    setCellProvider(
+        [this](CollectionView&, int row, const ItemIdentifier&) { return cellForMessage(row); });
+}
+
+CollectionView::ItemIdentifier ChatMessagesView::itemIdentifier(const DisplayMessage& message) {
+    return message.id + u'#' + QString::number(message.version);
+}
+
+void ChatMessagesView::reloadMessages(bool animated) {
+    QList<ItemIdentifier> identifiers;
+    identifiers.reserve(static_cast<qsizetype>(m_messages.size()));
+    for (const DisplayMessage& message : m_messages)
+        identifiers.append(itemIdentifier(message));
+    apply(std::move(identifiers), animated);
+}
+
+void ChatMessagesView::applyMessageChanges(bool animated) {
+    QList<ItemIdentifier> identifiers = items();
+    const auto count = static_cast<qsizetype>(m_messages.size());
+    // The last row shown before may have changed in place; the rows above it have not.
+    const qsizetype kept = std::max<qsizetype>(0, std::min(identifiers.size(), count) - 1);
+    identifiers.resize(kept);
+    for (qsizetype row = kept; row < count; ++row)
+        identifiers.append(itemIdentifier(m_messages[static_cast<std::size_t>(row)]));
+    apply(std::move(identifiers), animated);
+}
+
+void ChatMessagesView::refreshLastMessage(bool animatedScroll) {
+    if (m_messages.empty())
+        return;
+    if (AssistantMessageCell* cell = visibleLastAnswerCell()) {
+        // Only the text and the pictures change while an answer arrives; the
+        // star and the question are shown once the answer is finished.
+        const DisplayMessage& last = m_messages.back();
+        cell->configure(last.text, last.isStreaming, QString(), false, last.generatedImages);
+        invalidateLayout();
+    } else {
+        applyMessageChanges(false);
+    }
+    scrollToLastItem(animatedScroll);
+}
+
+AssistantMessageCell* ChatMessagesView::visibleLastAnswerCell() const {
+    const int last = rowCount() - 1;
+    const QList<int> rows = visibleRows();
+    if (last < 0 || rows.isEmpty() || rows.last() != last)
+        return nullptr;
+    return qobject_cast<AssistantMessageCell*>(cellForRow(last));
+}
+
+void ChatMessagesView::resizeEvent(QResizeEvent* event) {
+    updateSideInsets();
+    CollectionView::resizeEvent(event);
+}
+
+CollectionViewCell* ChatMessagesView::cellForMessage(int row) {
+    const DisplayMessage& message = m_messages.at(static_cast<std::size_t>(row));
+    MessageCell* cell = nullptr;
+    if (message.role == DisplayMessage::MessageRole::user) {
+        auto* userCell =
+            static_cast<UserMessageCell*>(dequeueReusableCell(UserMessageCell::cellIdentifier));
+        userCell->configure(message.text, message.images);
+        cell = userCell;
+    } else {
+        auto* answerCell = static_cast<AssistantMessageCell*>(
+            dequeueReusableCell(AssistantMessageCell::cellIdentifier));
+        answerCell->configure(message.text, message.isStreaming, requestTextAbove(row),
+                              m_isFavorite && m_isFavorite(row), message.generatedImages);
+        cell = answerCell;
+    }
+    cell->setDelegate(m_cellDelegate);
+    cell->setIndexPath(row);
+    return cell;
+}
+
+QString ChatMessagesView::requestTextAbove(int row) const {
+    if (row < 1)
+        return QString();
+    const DisplayMessage& above = m_messages.at(static_cast<std::size_t>(row - 1));
+    return above.role == DisplayMessage::MessageRole::user ? above.text : QString();
+}
+
+void ChatMessagesView::updateSideInsets() {
+    const int side = std::max(minimumSideInset, (width() - maximumColumnWidth) / 2);
+    const QMargins insets = contentInsets();
+    if (insets.left() != side || insets.right() != side)
+        setContentInsets(QMargins(side, insets.top(), side, insets.bottom()));
+}

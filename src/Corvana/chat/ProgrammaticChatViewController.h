@@ -30,7 +30,9 @@ class ChatComposerView;
 class ChatMessagesView;
 class ChatStore;
 class ProgrammaticChatListViewController;
+class QMenu;
 class QTimer;
+struct Chat;
 
 class ProgrammaticChatViewController : public ViewController,
                                        public OpenAIStreamingDelegate,
@@ -99,7 +101,28 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    // (private members are the implementer's)
+    void setUpNavigationBar();
+    // Shows modelTitle() on the model item and on the tab container's button.
+    void updateModelTitle();
+    void loadChat();
+    // Redraws the answer being received (at most once per throttle interval).
+    void updateStreamingMessage();
+    void stopPendingRedraw();
+    // The turn is over: sending is possible again and the client is released.
+    void endTurn();
+    void releaseStreamingService();
+    // Removes this screen's chat and its picture files from the chat array.
+    void removeChat();
+    // This screen's chat; null when chatIndex is outside the chat array or
+    // the chat was removed when the screen was left.
+    Chat* currentChat();
+    bool lastBubbleIsAnswer() const;
+    // The response id of the latest stored message that has one.
+    std::optional<QString> latestResponseId();
+    // The position in the chat of the stored message that a row shows.
+    std::optional<std::size_t> storedMessagePosition(int row);
+    bool isFavoriteRow(int row);
+
     ChatStore& m_store;
     ChatMessagesView* m_collectionView = nullptr;
     ChatComposerView* m_composerView = nullptr;
@@ -108,4 +131,10 @@ private:
     QString m_lastRequestText;
     std::vector<QImage> m_selectedImages;
     QPointer<OpenAIStreamingService> m_streamingService;
+    QTimer* m_streamingUIUpdateTimer;
+    QElapsedTimer m_lastUIUpdateTime;
+    std::optional<QString> m_pendingStreamingText;
+    QMenu* m_helpMenu = nullptr;
+    QMenu* m_modelMenu = nullptr;
+    bool m_chatRemoved = false;
 };

@@ -1,1 +1,824 @@
+// The chat screen against a scripted backend on 127.0.0.1: whole turns (the
+// request each one sends, what is stored and logged), pictures both ways, the
+// throttled drawing of an answer while it arrives, the endings of a turn
+// (completed, reported twice, failed, left), loading a stored chat, the
+// composer's and the navigation bar's events and the message cells' actions.
+
+#include "chat/ProgrammaticChatViewController.h"
+
+#include "AlertController.h"
+#include "CollectionView.h"
+#include "ConsoleCapture.h"
+#include "DefaultsStore.h"
+#include "GlobalSettings.h"
+#include "PlistRecords.h"
+#include "RecordingAnalyticsReporter.h"
+#include "ScriptedBackend.h"
+#include "StreamEvents.h"
+#include "WaitUntil.h"
+#include "chat/AssistantMessageCell.h"
+#include "chat/ChatComposerView.h"
+#include "chat/ChatMessagesView.h"
+#include "chat/ZoomTextViewController.h"
+#include "library/ProgrammaticChatListViewController.h"
+#include "storage/ChatStore.h"
+#include "storage/ChatTitle.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QByteArray tokenPath = "/tokens.php";
+const QByteArray streamPath = "/api52_stream.php";
+const QString chatsKey = QStringLiteral("allSavedChats");
+const QString favoritesKey = QStringLiteral("allSavedFavorites");
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+
+QByteArray encoded(const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+QImage filled(QSize size, Qt::GlobalColor colour) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+ChatMessage stored(std::int64_t id, const QString& request, const QString& response,
+                   std::optional<QString> responseId = std::nullopt) {
+    ChatMessage message;
+    message.messageId = id;
+    message.request = request;
+    message.response = response;
+    message.openaiResponseId = std::move(responseId);
+    return message;
+}
+
+// A window showing one chat screen on a chat store of its own folder, with
+// every turn sent to a scripted backend.
+class ChatScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlobalSettings::setSelectedModel(AIModel::GPT52);
+        backend.on(tokenPath, ScriptedBackend::json("1700000000\n0\nanything\n"));
+        configuration.backendBaseURL = backend.baseURL();
+        configuration.apiToken = [] {
+            return std::optional<QString>(QStringLiteral("access"));
+        };
+    }
+
+    std::size_t addChat(std::vector<ChatMessage> messages = {},
+                        std::optional<QString> lastUsedModel = std::nullopt) {
+        Chat chat = store.newChat();
+        chat.messages = std::move(messages);
+        chat.lastUsedModel = std::move(lastUsedModel);
+        store.allChats.push_back(chat);
+        return store.allChats.size() - 1;
+    }
+
+    // Shows a new screen for the chat; `prepare` runs before it loads.
+    void open(std::size_t chatIndex,
+              const std::function<void(ProgrammaticChatViewController&)>& prepare = {}) {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new ProgrammaticChatViewController(store);
+        screen->chatIndex = chatIndex;
+        screen->streamingConfiguration = configuration;
+        if (prepare)
+            prepare(*screen);
+        layout->addWidget(screen);
+        window->resize(600, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(drainEvents());
+    }
+
+    void answerWith(std::vector<QByteArray> chunks) {
+        backend.on(streamPath, ScriptedBackend::stream(std::move(chunks)));
+    }
+    // Opens the answer and then holds it: the turn stays running while a test
+    // reports to the screen itself.
+    void answerNever() {
+        ScriptedBackend::Response response = ScriptedBackend::stream({": wait\n\n", ": end\n\n"});
+        response.chunkPause = std::chrono::hours(1);
+        backend.on(streamPath, response);
+    }
+    void waitForTurnEnd() {
+        ASSERT_TRUE(waitUntil([this] { return !screen->requestIsRunning(); }));
+        ASSERT_TRUE(drainEvents());
+    }
+
+    QJsonObject streamBody(std::size_t turn) {
+        EXPECT_TRUE(waitUntil([&] { return backend.requestsTo(streamPath).size() > turn; }));
+        const auto requests = backend.requestsTo(streamPath);
+        return requests.size() > turn ? QJsonDocument::fromJson(requests[turn].body).object()
+                                      : QJsonObject();
+    }
+
+    Chat& chat(std::size_t index = 0) { return store.allChats.at(index); }
+    std::optional<std::vector<Chat>> storedChats() const {
+        const std::optional<QByteArray> bytes = defaults.data(chatsKey);
+        return bytes ? PlistRecords::decodeArray<Chat>(*bytes) : std::nullopt;
+    }
+    QByteArray pictureFile(const QString& name) const {
+        QFile file(store.chatImagesDirectory() + u'/' + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList pictureFiles() const {
+        return QDir(store.chatImagesDirectory()).entryList(QDir::Files);
+    }
+
+    ChatMessagesView* list() const { return screen->collectionView(); }
+    AssistantMessageCell* lastAnswerCell() const {
+        return qobject_cast<AssistantMessageCell*>(list()->cellForRow(list()->rowCount() - 1));
+    }
+    bool lastRowVisible() const {
+        const QList<int> rows = list()->visibleRows();
+        return !rows.isEmpty() && rows.last() == list()->rowCount() - 1;
+    }
+    AlertController* alert() const {
+        return qobject_cast<AlertController*>(screen->presentedViewController());
+    }
+    BarButtonItem barItem(int index) const { return screen->rightBarButtonItems().value(index); }
+    void choose(QMenu* menu, const QString& entry) {
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry) {
+                action->trigger();
+                return;
+            }
+        }
+        FAIL() << "no entry " << entry.toStdString();
+    }
+
+    QTemporaryDir folder;
+    DefaultsStore defaults{folder.path() + QStringLiteral("/Preferences/test.plist")};
+    ChatStore store{defaults, folder.path() + QStringLiteral("/Documents")};
+    ScriptedBackend backend;
+    OpenAIStreamingService::Configuration configuration;
+    ConsoleCapture console;
+    RecordingAnalyticsReporter& analytics = RecordingAnalyticsReporter::install();
+    std::unique_ptr<QWidget> window;
+    ProgrammaticChatViewController* screen = nullptr;
+};
+
+} // namespace
+
+// Turns -------------------------------------------------------------------------
+
+TEST_F(ChatScreenTest, FirstTurnSendsTheFullHistoryAndTheSecondContinuesFromTheResponseId) {
+    open(addChat());
+    // "[DONE]" comes before the end of the transfer, which reports completion again.
+    answerWith({textEvent("Hel"), textEvent("lo there"), responseIdEvent("resp_1") + doneEvent,
+                ": closing\n\n"});
+    screen->sendMessage(text("Hello"), {});
+
+    // Sent: two bubbles, the message in the chat, nothing saved yet.
+    ASSERT_EQ(screen->messages().size(), 2u);
+    const QRegularExpression uuid(QStringLiteral(
+        "^(user|assistant)_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    EXPECT_TRUE(uuid.match(screen->messages()[0].id).hasMatch())
+        << screen->messages()[0].id.toStdString();
+    EXPECT_TRUE(screen->messages()[0].id.startsWith(text("user_")));
+    EXPECT_TRUE(screen->messages()[1].id.startsWith(text("assistant_")));
+    EXPECT_EQ(screen->messages()[0].text, text("Hello"));
+    EXPECT_TRUE(screen->messages()[1].isStreaming);
+    ASSERT_EQ(chat().messages.size(), 1u);
+    EXPECT_EQ(chat().messages[0].messageId, 1);
+    EXPECT_EQ(chat().lastUsedModel, text("GPT 5.2"));
+    EXPECT_TRUE(screen->requestIsRunning());
+    EXPECT_FALSE(screen->composerView()->sendButton()->isEnabled());
+    EXPECT_FALSE(storedChats().has_value());
+
+    const QJsonObject first = streamBody(0);
+    EXPECT_FALSE(first.contains(text("previous_response_id")));
+    const QJsonArray input = first.value(text("input")).toArray();
+    ASSERT_EQ(input.size(), 2);
+    EXPECT_EQ(input[0].toObject().value(text("role")).toString(), text("system"));
+    EXPECT_EQ(input[0].toObject().value(text("content")).toString(), defaultSystemMessage);
+    EXPECT_TRUE(input[1]
+                    .toObject()
+                    .value(text("content"))
+                    .toString()
+                    .startsWith(text("Hello\n(You are GPT 5.2")));
+
+    waitForTurnEnd();
+    ASSERT_EQ(chat().messages.size(), 1u);
+    EXPECT_EQ(chat().messages[0].messageId, 2);
+    EXPECT_EQ(chat().messages[0].response, text("Hello there"));
+    EXPECT_EQ(chat().messages[0].openaiResponseId, text("resp_1"));
+    EXPECT_EQ(chat().title, titleFromFirstExchange(text("Hello"), text("Hello there")));
+    EXPECT_EQ(storedChats(), store.allChats);
+    EXPECT_EQ(screen->messages()[1].text, text("Hello there"));
+    EXPECT_FALSE(screen->messages()[1].isStreaming);
+    EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
+    EXPECT_EQ(screen->streamingService(), nullptr);
+
+    answerWith({textEvent("Fine"), responseIdEvent("resp_2"), doneEvent});
+    screen->sendMessage(text("And you?"), {});
+    const QJsonObject second = streamBody(1);
+    EXPECT_EQ(second.value(text("previous_response_id")).toString(), text("resp_1"));
+    const QJsonArray newInput = second.value(text("input")).toArray();
+    ASSERT_EQ(newInput.size(), 1);
+    EXPECT_TRUE(
+        newInput[0].toObject().value(text("content")).toString().startsWith(text("And you?\n")));
+    waitForTurnEnd();
+
+    // Turn one completed once, whatever came after its end marker.
+    ASSERT_EQ(chat().messages.size(), 2u);
+    EXPECT_EQ(chat().messages[0].messageId, 2);
+    EXPECT_EQ(chat().messages[1].messageId, 4); // 3 when sent, 4 when answered
+    EXPECT_EQ(chat().messages[1].response, text("Fine"));
+    EXPECT_EQ(chat().title, titleFromFirstExchange(text("Hello"), text("Hello there")));
+    EXPECT_EQ(storedChats(), store.allChats);
+    EXPECT_EQ(console.count(text("[CHAT] Sending message. usesResponsesAPI=true, "
+                                 "previousResponseId=nil")),
+              1);
+    EXPECT_EQ(console.count(text("[CHAT] Sending message. usesResponsesAPI=true, "
+                                 "previousResponseId=resp_1")),
+              1);
+    EXPECT_EQ(console.count(text("[CHAT] Received and saved responseId=resp_1")), 1);
+    EXPECT_EQ(console.count(text("[CHAT] Received and saved responseId=resp_2")), 1);
+}
+
+TEST_F(ChatScreenTest, PreviousResponseIdIsTheLatestStoredOneForResponsesStyleModelsOnly) {
+    const struct {
+        const char* name;
+        AIModel model;
+        std::vector<ChatMessage> messages;
+        const char* logged; // the previous id in the log line
+    } cases[] = {
+        {"latest id, skipping a newer answer without one",
+         AIModel::GPT52Thinking,
+         {stored(1, text("a"), text("b"), text("resp_old")),
+          stored(2, text("c"), text("d"), text("resp_new")), stored(3, text("e"), text("f"))},
+         "true, previousResponseId=resp_new"},
+        {"no stored id",
+         AIModel::GPT52,
+         {stored(1, text("a"), text("b"))},
+         "true, previousResponseId=nil"},
+        {"chat-completions model",
+         AIModel::GPT35,
+         {stored(1, text("a"), text("b"), text("resp_old"))},
+         "false, previousResponseId=nil"},
+    };
+    answerNever();
+    std::size_t turn = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::size_t index = addChat(each.messages, rawValue(each.model));
+        open(index);
+        screen->sendMessage(text("Next"), {});
+        EXPECT_EQ(
+            console.count(text("[CHAT] Sending message. usesResponsesAPI=") + text(each.logged)),
+            1);
+        const QJsonObject body = streamBody(turn++);
+        const QString expected = text(each.logged).section(u'=', 1);
+        EXPECT_EQ(body.value(text("previous_response_id")).toString(text("nil")), expected);
+    }
+}
+
+TEST_F(ChatScreenTest, APictureWithoutTextIsStoredSmallerAndSentWithTheStandardQuestion) {
+    open(addChat());
+    answerWith({textEvent("A red field"), responseIdEvent("r"), doneEvent});
+    screen->imagePickerDidFinish({filled(QSize(2048, 1024), Qt::red)});
+    screen->sendButtonTapped();
+
+    EXPECT_TRUE(screen->selectedImages().empty());
+    ASSERT_EQ(screen->messages().size(), 2u);
+    const DisplayMessage& question = screen->messages()[0];
+    EXPECT_TRUE(question.text.isEmpty());
+    ASSERT_EQ(question.images.size(), 1);
+    EXPECT_TRUE(question.images[0].startsWith("\xFF\xD8")); // JPEG
+    EXPECT_EQ(QImage::fromData(question.images[0]).size(), QSize(1024, 512));
+    const ChatMessage& message = chat().messages.at(0);
+    EXPECT_TRUE(message.request.isEmpty());
+    ASSERT_TRUE(message.imageFileNames.has_value());
+    ASSERT_EQ(message.imageFileNames->size(), 1);
+    EXPECT_EQ(pictureFile(message.imageFileNames->front()), question.images[0]);
+
+    const QJsonArray input = streamBody(0).value(text("input")).toArray();
+    const QJsonArray parts = input.last().toObject().value(text("content")).toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_TRUE(parts[0]
+                    .toObject()
+                    .value(text("text"))
+                    .toString()
+                    .startsWith(text("What's in this image?")));
+    const QString url = parts[1].toObject().value(text("image_url")).toString();
+    ASSERT_TRUE(url.startsWith(text("data:image/jpeg;base64,")));
+    const auto sent = QByteArray::fromBase64Encoding(url.section(u',', 1).toLatin1(),
+                                                     QByteArray::AbortOnBase64DecodingErrors);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(QImage::fromData(sent.decoded).size(), QSize(1024, 512));
+    waitForTurnEnd();
+    EXPECT_EQ(chat().messages.at(0).response, text("A red field"));
+}
+
+// The answer while it arrives ---------------------------------------------------
+
+TEST_F(ChatScreenTest, StreamedTextGrowsInTheAnswerAndRedrawsAreCoalesced) {
+    open(addChat());
+    answerNever();
+    screen->sendMessage(text("Count"), {});
+
+    screen->streamingDidReceiveText(text("1"));
+    EXPECT_EQ(screen->messages().back().version, 1); // the first piece is drawn at once
+    ASSERT_NE(lastAnswerCell(), nullptr);
+    EXPECT_EQ(lastAnswerCell()->responseText(), text("1"));
+    EXPECT_EQ(chat().messages.back().response, text("1"));
+
+    QString answer = text("1");
+    constexpr int pieces = 200;
+    for (int piece = 2; piece <= pieces; ++piece) {
+        answer += u' ' + QString::number(piece);
+        screen->streamingDidReceiveText(answer);
+    }
+    // Pieces that come faster than the redraw interval wait for one later redraw.
+    EXPECT_LT(screen->messages().back().version, pieces / 4);
+    EXPECT_EQ(screen->messages().back().text, answer);
+    EXPECT_EQ(chat().messages.back().response, answer);
+    ASSERT_TRUE(waitUntil([&] {
+        const AssistantMessageCell* cell = lastAnswerCell();
+        return cell && cell->responseText() == answer;
+    }));
+    const int redraws = screen->messages().back().version;
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(screen->messages().back().version, redraws);
+    EXPECT_TRUE(lastRowVisible());
+}
+
+TEST_F(ChatScreenTest, ALongChatOpensAtItsEndAndAnAnswerArrivingMeanwhileIsShownThere) {
+    std::vector<ChatMessage> messages;
+    for (int id = 1; id <= 20; ++id)
+        messages.push_back(stored(id, text("Question ") + QString::number(id),
+                                  text("A long answer line.\n").repeated(6)));
+    open(addChat(messages));
+    EXPECT_TRUE(lastRowVisible()); // a chat opens at its end
+    answerNever();
+    screen->sendMessage(text("One more"), {});
+    ASSERT_TRUE(drainEvents());
+    list()->scrollToItem(0, false);
+    ASSERT_FALSE(lastRowVisible());
+
+    screen->streamingDidReceiveText(text("Partial"));
+    EXPECT_TRUE(lastRowVisible());
+    ASSERT_NE(lastAnswerCell(), nullptr);
+    EXPECT_EQ(lastAnswerCell()->responseText(), text("Partial"));
+}
+
+TEST_F(ChatScreenTest, AnswerPicturesThatDecodeAreShownAndSavedOnCompletion) {
+    const QByteArray png = encoded(filled(QSize(8, 8), Qt::blue), "PNG");
+    open(addChat());
+    answerWith({imageEvent(png.toBase64()), imageEvent("not*base64!"), textEvent("Here it is"),
+                responseIdEvent("r1"), doneEvent});
+    screen->sendMessage(text("Draw"), {});
+    waitForTurnEnd();
+
+    EXPECT_EQ(screen->messages().back().generatedImages, QList<QByteArray>{png});
+    const ChatMessage& message = chat().messages.at(0);
+    ASSERT_TRUE(message.generatedImageFileNames.has_value());
+    ASSERT_EQ(message.generatedImageFileNames->size(), 1);
+    const QString name = message.generatedImageFileNames->front();
+    // Named with the id given at completion.
+    EXPECT_TRUE(name.startsWith(text("chat_%1_msg_2_gen_0_").arg(chat().chatId)))
+        << name.toStdString();
+    EXPECT_EQ(pictureFile(name), png);
+    ASSERT_NE(lastAnswerCell(), nullptr);
+    EXPECT_EQ(lastAnswerCell()->generatedImageDataArray(), QList<QByteArray>{png});
+}
+
+TEST_F(ChatScreenTest, ReportsAfterTheTurnCompletedChangeNothing) {
+    const QByteArray png = encoded(filled(QSize(4, 4), Qt::green), "PNG");
+    open(addChat());
+    answerNever();
+    screen->sendMessage(text("Question"), {});
+    screen->streamingDidReceiveGeneratedImage(QString::fromLatin1(png.toBase64()));
+    screen->streamingDidComplete(text("Done"), text("r1"));
+    ASSERT_TRUE(drainEvents());
+    const std::vector<Chat> afterCompletion = store.allChats;
+    const std::optional<std::vector<Chat>> savedAfterCompletion = storedChats();
+
+    screen->streamingDidComplete(text("Done"), text("r1"));
+    screen->streamingDidReceiveText(text("Done"));
+    screen->streamingDidReceiveGeneratedImage(QString::fromLatin1(png.toBase64()));
+    screen->streamingDidFail({StreamingError::Kind::Transfer, text("late")});
+    ASSERT_TRUE(drainEvents());
+
+    EXPECT_EQ(store.allChats, afterCompletion);
+    EXPECT_EQ(storedChats(), savedAfterCompletion);
+    EXPECT_EQ(chat().messages.at(0).messageId, 2);
+    EXPECT_EQ(pictureFiles().size(), 1);
+    EXPECT_EQ(console.count(text("[CHAT] Received and saved responseId=r1")), 1);
+    EXPECT_EQ(alert(), nullptr);
+    ASSERT_EQ(screen->messages().size(), 2u);
+    EXPECT_EQ(screen->messages().back().generatedImages.size(), 1);
+    EXPECT_FALSE(screen->messages().back().isStreaming);
+    // The finished answer keeps its finished look, with its question.
+    ASSERT_NE(lastAnswerCell(), nullptr);
+    EXPECT_EQ(lastAnswerCell()->requestText(), text("Question"));
+    EXPECT_EQ(lastAnswerCell()->responseText(), text("Done"));
+}
+
+TEST_F(ChatScreenTest, AFailureAfterPartialTextRemovesTheAnswerAndTellsTheUser) {
+    configuration.stallTimeout = std::chrono::milliseconds(300);
+    ScriptedBackend::Response stalling =
+        ScriptedBackend::stream({textEvent("Partial"), ": stalled\n\n"});
+    stalling.chunkPause = std::chrono::hours(1);
+    backend.on(streamPath, stalling);
+    open(addChat({stored(1, text("First"), text("Answer one"), text("r1"))}));
+    screen->sendMessage(text("Second"), {});
+    ASSERT_TRUE(waitUntil([&] { return screen->messages().back().text == text("Partial"); }));
+    EXPECT_EQ(chat().messages.back().response, text("Partial"));
+    waitForTurnEnd();
+
+    ASSERT_EQ(screen->messages().size(), 3u);
+    EXPECT_EQ(screen->messages().back().text, text("Second")); // the question stays
+    ASSERT_EQ(chat().messages.size(), 1u);
+    EXPECT_EQ(chat().messages[0].response, text("Answer one"));
+    EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
+    EXPECT_EQ(screen->streamingService(), nullptr);
+    EXPECT_EQ(console.lines().filter(QRegularExpression(text("^Streaming error: .+"))).size(), 1);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->alertTitle(), text("Error"));
+    EXPECT_EQ(alert()->message(), text("Failed to get response. Please try again."));
+    ASSERT_EQ(alert()->actions().size(), 1);
+    EXPECT_EQ(alert()->actions()[0].title, text("OK"));
+
+    // Later rows still find their stored messages, although the failed
+    // question has no answer row.
+    answerWith({textEvent("Answer three"), responseIdEvent("r3"), doneEvent});
+    screen->sendMessage(text("Third"), {});
+    waitForTurnEnd();
+    ASSERT_EQ(screen->messages().size(), 5u);
+    screen->setFavorite(4, true);
+    ASSERT_EQ(store.allFavorites.size(), 1u);
+    EXPECT_EQ(store.allFavorites[0].request, text("Third"));
+    EXPECT_TRUE(chat().messages.at(1).isFavorite);
+    EXPECT_FALSE(chat().messages.at(0).isFavorite);
+}
+
+// Leaving ------------------------------------------------------------------------
+
+TEST_F(ChatScreenTest, LeavingDropsWhatHasNoAnswerWithoutSaving) {
+    enum class Stage { BeforeSending, WaitingForAnswer, AnswerStarted, Answered };
+    const struct {
+        const char* name;
+        std::vector<ChatMessage> messages;
+        Stage stage;
+        std::size_t chatsLeft;    // beside the other chat
+        std::size_t messagesLeft; // in this chat, when it is left
+    } cases[] = {
+        {"new chat, nothing sent", {}, Stage::BeforeSending, 1, 0},
+        {"new chat, first answer not started", {}, Stage::WaitingForAnswer, 1, 0},
+        {"later answer not started",
+         {stored(1, text("a"), text("b"))},
+         Stage::WaitingForAnswer,
+         2,
+         1},
+        {"new chat, first answer started", {}, Stage::AnswerStarted, 1, 0},
+        {"later answer started", {stored(1, text("a"), text("b"))}, Stage::AnswerStarted, 2, 1},
+        {"answered", {stored(1, text("a"), text("b"))}, Stage::Answered, 2, 2},
+    };
+    answerNever();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        store.allChats.clear();
+        addChat({stored(1, text("other"), text("chat"))});
+        const std::size_t index = addChat(each.messages);
+        ProgrammaticChatListViewController chatList(store);
+        open(index, [&](ProgrammaticChatViewController& opened) {
+            opened.chatListTableViewController = &chatList;
+        });
+        if (each.stage != Stage::BeforeSending)
+            screen->sendMessage(text("Question"), {filled(QSize(10, 10), Qt::red)});
+        if (each.stage == Stage::AnswerStarted)
+            screen->streamingDidReceiveText(text("Part"));
+        if (each.stage == Stage::Answered)
+            screen->streamingDidComplete(text("Whole"), text("r"));
+        const std::optional<QByteArray> savedBefore = defaults.data(chatsKey);
+        const QStringList picturesBefore = pictureFiles();
+
+        screen->hide();
+
+        EXPECT_FALSE(screen->requestIsRunning());
+        EXPECT_EQ(screen->streamingService(), nullptr);
+        ASSERT_EQ(store.allChats.size(), each.chatsLeft);
+        EXPECT_EQ(store.allChats[0].messages.at(0).request, text("other"));
+        if (each.chatsLeft == 2) {
+            EXPECT_EQ(chat(1).messages.size(), each.messagesLeft);
+            EXPECT_EQ(pictureFiles(), picturesBefore); // a dropped message's pictures stay
+        } else {
+            EXPECT_TRUE(pictureFiles().isEmpty()); // a removed chat's pictures go with it
+        }
+        EXPECT_EQ(defaults.data(chatsKey), savedBefore);
+        // The opener lists the chats as they are now.
+        EXPECT_EQ(chatList.tableView()->rowCount(), static_cast<int>(each.chatsLeft));
+        window.reset();
+        QDir(store.chatImagesDirectory()).removeRecursively();
+    }
+}
+
+TEST_F(ChatScreenTest, AScreenWhoseChatWasRemovedNeverWritesIntoTheChatThatFollows) {
+    answerNever();
+    open(addChat());
+    addChat({stored(1, text("other"), text("chat"))});
+    screen->hide();
+    ASSERT_EQ(store.allChats.size(), 1u);
+
+    screen->show();
+    screen->sendMessage(text("Into which chat?"), {});
+    screen->streamingDidComplete(text("None"), text("r"));
+    screen->setFavorite(1, true);
+    screen->hide();
+
+    ASSERT_EQ(store.allChats.size(), 1u);
+    EXPECT_EQ(chat().messages, (std::vector<ChatMessage>{stored(1, text("other"), text("chat"))}));
+    EXPECT_TRUE(store.allFavorites.empty());
+}
+
+// Loading -------------------------------------------------------------------------
+
+TEST_F(ChatScreenTest, AStoredChatIsShownWithItsReadablePicturesAndWaitingAnswers) {
+    const QByteArray jpeg = encoded(filled(QSize(6, 6), Qt::red), "JPG");
+    const QByteArray png = encoded(filled(QSize(6, 6), Qt::blue), "PNG");
+    const QString pictures = store.chatImagesDirectory();
+    for (const auto& [name, bytes] :
+         {std::pair{text("user.jpg"), jpeg}, std::pair{text("answer.png"), png},
+          std::pair{text("../outside.jpg"), jpeg}}) {
+        QFile file(pictures + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ChatMessage first = stored(5, text("Look"), text("A cat"));
+    first.imageFileNames =
+        QStringList{text("user.jpg"), text("missing.jpg"), text("../outside.jpg")};
+    first.generatedImageFileNames = QStringList{text("answer.png")};
+    first.isFavorite = true;
+    ChatMessage second = stored(7, text("More?"), text("Processing your request"));
+    GlobalSettings::setSelectedModel(AIModel::GPT35);
+    open(addChat({first, second}, text("GPT 4o")));
+
+    EXPECT_EQ(GlobalSettings::selectedModel(), AIModel::GPT52);
+    EXPECT_EQ(barItem(1).title, text("GPT 5.2 ▼"));
+    const std::vector<DisplayMessage>& shown = screen->messages();
+    ASSERT_EQ(shown.size(), 4u);
+    const QStringList ids{shown[0].id, shown[1].id, shown[2].id, shown[3].id};
+    EXPECT_EQ(ids, (QStringList{text("user_5"), text("assistant_5"), text("user_7"),
+                                text("assistant_7")}));
+    EXPECT_EQ(shown[0].images, QList<QByteArray>{jpeg});
+    EXPECT_EQ(shown[1].generatedImages, QList<QByteArray>{png});
+    EXPECT_EQ(shown[1].text, text("A cat"));
+    EXPECT_FALSE(shown[1].isStreaming);
+    EXPECT_TRUE(shown[3].isStreaming);
+    EXPECT_FALSE(screen->requestIsRunning());
+    EXPECT_TRUE(lastRowVisible());
+    list()->scrollToItem(1, false);
+    auto* firstAnswer = qobject_cast<AssistantMessageCell*>(list()->cellForRow(1));
+    ASSERT_NE(firstAnswer, nullptr);
+    EXPECT_TRUE(firstAnswer->isFavorite());
+    EXPECT_EQ(firstAnswer->requestText(), text("Look"));
+
+    ASSERT_EQ(analytics.events.size(), 1u);
+    EXPECT_EQ(analytics.events[0].name, text("programmatic_chat_launched"));
+    EXPECT_EQ(analytics.events[0].parameters,
+              (AnalyticsReporter::Parameters{
+                  {text("item_id"), text("programmatic_chat_launched")},
+                  {text("item_name"), text("Programmatic chat screen launched")},
+                  {text("content_type"), text("success")}}));
+}
+
+TEST_F(ChatScreenTest, OnlyAnExactStoredModelNameChangesTheSelection) {
+    const struct {
+        std::optional<QString> lastUsedModel;
+        AIModel before;
+        AIModel after;
+    } cases[] = {
+        {text("GPT 4o"), AIModel::GPT35, AIModel::GPT52},
+        {text("GPT 5.2 Thinking"), AIModel::GPT52, AIModel::GPT52Thinking},
+        {text("GPT 3.5"), AIModel::GPT52, AIModel::GPT35},
+        {std::nullopt, AIModel::GPT52Thinking, AIModel::GPT52Thinking},
+        {text("gpt 5.2"), AIModel::GPT35, AIModel::GPT35},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.lastUsedModel.value_or(text("(none)")).toStdString());
+        GlobalSettings::setSelectedModel(each.before);
+        open(addChat({stored(1, text("a"), text("b"))}, each.lastUsedModel));
+        EXPECT_EQ(GlobalSettings::selectedModel(), each.after);
+        EXPECT_EQ(barItem(1).title, shortTitle(each.after) + text(" ▼"));
+    }
+}
+
+// The composer and the navigation bar ---------------------------------------------
+
+TEST_F(ChatScreenTest, SendButtonSendsTheTrimmedTextAndSelectedPictures) {
+    const struct {
+        const char* name;
+        const char* typed;
+        int pictures;
+        std::optional<QString> sent;
+    } cases[] = {
+        {"text with blanks and line breaks", " \n Hi there \t\n", 0, text("Hi there")},
+        {"only blanks", "  \n ", 0, std::nullopt},
+        {"nothing", "", 0, std::nullopt},
+        {"a picture alone", " ", 1, text("")},
+    };
+    answerNever();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        open(addChat());
+        screen->composerView()->inputTextView()->setPlainText(text(each.typed));
+        for (int picture = 0; picture < each.pictures; ++picture)
+            screen->imagePickerDidFinish({filled(QSize(5, 5), Qt::red)});
+        screen->sendButtonTapped();
+        if (!each.sent) {
+            EXPECT_TRUE(screen->messages().empty());
+            EXPECT_FALSE(screen->requestIsRunning());
+            EXPECT_EQ(screen->composerView()->text(), text(each.typed));
+            continue;
+        }
+        ASSERT_EQ(screen->messages().size(), 2u);
+        EXPECT_EQ(screen->messages()[0].text, *each.sent);
+        EXPECT_EQ(screen->messages()[0].images.size(), each.pictures);
+        EXPECT_EQ(screen->lastRequestText(), *each.sent);
+        EXPECT_TRUE(screen->composerView()->text().isEmpty());
+        EXPECT_TRUE(screen->selectedImages().empty());
+    }
+}
+
+TEST_F(ChatScreenTest, NothingIsSentWhileATurnIsRunning) {
+    answerNever();
+    open(addChat());
+    screen->sendMessage(text("First"), {});
+    OpenAIStreamingService* client = screen->streamingService();
+    ASSERT_NE(client, nullptr);
+
+    screen->composerView()->inputTextView()->setPlainText(text("Typed meanwhile"));
+    screen->imagePickerDidFinish({filled(QSize(5, 5), Qt::red)});
+    screen->sendButtonTapped();
+    screen->sendMessage(text("Direct"), {});
+    choose(barItem(0).menu, text("What can you do?"));
+    screen->sendFollowUp(text("Give me more details about this: x"));
+
+    EXPECT_EQ(screen->messages().size(), 2u);
+    EXPECT_EQ(chat().messages.size(), 1u);
+    EXPECT_EQ(screen->streamingService(), client);
+    // What the user typed and picked waits for the next turn.
+    EXPECT_EQ(screen->composerView()->text(), text("Typed meanwhile"));
+    EXPECT_EQ(screen->selectedImages().size(), 1u);
+    EXPECT_EQ(screen->lastRequestText(), text("Give me more details about this: x"));
+}
+
+TEST_F(ChatScreenTest, PicturesCanBeRemovedFromTheSelectionByPosition) {
+    open(addChat());
+    screen->imagePickerDidFinish({filled(QSize(5, 5), Qt::red), filled(QSize(6, 6), Qt::blue)});
+    screen->imagePickerDidFinish({filled(QSize(7, 7), Qt::green)});
+    for (int outside : {-1, 3})
+        screen->removeImageTapped(outside);
+    ASSERT_EQ(screen->selectedImages().size(), 3u);
+    screen->removeImageTapped(1);
+    ASSERT_EQ(screen->selectedImages().size(), 2u);
+    EXPECT_EQ(screen->selectedImages()[0].width(), 5);
+    EXPECT_EQ(screen->selectedImages()[1].width(), 7);
+    EXPECT_EQ(screen->composerView()->removeButtons().size(), 2);
+}
+
+TEST_F(ChatScreenTest, AttachingWithTheBasicModelExplainsThatPicturesNeedAnotherModel) {
+    GlobalSettings::setSelectedModel(AIModel::GPT35);
+    open(addChat());
+    screen->attachImageTapped();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->alertTitle(), text("Vision not supported"));
+    EXPECT_EQ(alert()->message(),
+              text("Image analysis requires GPT-5.2. Please switch to GPT-5.2 model."));
+    ASSERT_EQ(alert()->actions().size(), 1);
+    EXPECT_EQ(alert()->actions()[0].title, text("OK"));
+    EXPECT_TRUE(screen->selectedImages().empty());
+}
+
+TEST_F(ChatScreenTest, TheBarOffersHelpAndTheModelMenuAndAStarterIsSentOnLoad) {
+    answerNever();
+    open(addChat(), [](ProgrammaticChatViewController& opened) {
+        opened.initiateStarter = true;
+        opened.starterText = text("Tell me a joke");
+    });
+    EXPECT_EQ(screen->title(), text("Corvana"));
+    ASSERT_EQ(screen->messages().size(), 2u);
+    EXPECT_EQ(screen->messages()[0].text, text("Tell me a joke"));
+
+    ASSERT_EQ(screen->rightBarButtonItems().size(), 2);
+    EXPECT_EQ(barItem(0).symbolName, text("questionmark"));
+    ASSERT_NE(barItem(0).menu, nullptr);
+    EXPECT_EQ(barItem(0).menu->title(), text("Help menu"));
+    EXPECT_EQ(barItem(1).title, text("GPT 5.2 ▼"));
+    EXPECT_TRUE(barItem(1).emphasized);
+
+    choose(barItem(1).menu, text("GPT-5.2 Thinking: Deep Reasoning AI"));
+    EXPECT_EQ(GlobalSettings::selectedModel(), AIModel::GPT52Thinking);
+    EXPECT_EQ(barItem(1).title, text("GPT 5.2 Thinking ▼"));
+    // Only the tab container reports model choices.
+    EXPECT_EQ(analytics.events.size(), 1u);
+
+    // The help question once the turn is over.
+    screen->streamingDidComplete(text("A joke"), std::nullopt);
+    choose(barItem(0).menu, text("What can you do?"));
+    ASSERT_EQ(screen->messages().size(), 4u);
+    EXPECT_EQ(screen->messages()[2].text, text("What can you do?"));
+}
+
+TEST_F(ChatScreenTest, AnEmptyStarterSendsNothing) {
+    open(addChat(), [](ProgrammaticChatViewController& opened) { opened.initiateStarter = true; });
+    EXPECT_TRUE(screen->messages().empty());
+    EXPECT_FALSE(screen->requestIsRunning());
+}
+
+// Cell actions ------------------------------------------------------------------------
+
+TEST_F(ChatScreenTest, CopyPutsTheTextOnTheClipboardAndConfirmsBriefly) {
+    open(addChat());
+    screen->copyText(text("Copy me"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text("Copy me"));
+    const QPointer<AlertController> copied = alert();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->alertTitle(), text("Copied"));
+    EXPECT_TRUE(copied->message().isEmpty());
+    EXPECT_TRUE(copied->actions().isEmpty());
+    // It goes away by itself.
+    EXPECT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return copied.isNull();
+    }));
+}
+
+TEST_F(ChatScreenTest, StarringARowMaintainsTheFavoriteOfItsStoredMessage) {
+    open(addChat({stored(1, text("Q1"), text("A1")), stored(2, text("Q2"), text("A2"))}));
+    screen->setFavorite(3, true);
+    ASSERT_EQ(store.allFavorites.size(), 1u);
+    EXPECT_EQ(store.allFavorites[0].request, text("Q2"));
+    EXPECT_EQ(store.allFavorites[0].response, text("A2"));
+    EXPECT_TRUE(chat().messages[1].isFavorite);
+    EXPECT_TRUE(storedChats().value().at(0).messages.at(1).isFavorite);
+    const auto savedFavorites = defaults.data(favoritesKey);
+    ASSERT_TRUE(savedFavorites.has_value());
+    EXPECT_EQ(PlistRecords::decodeArray<Favorite>(*savedFavorites), store.allFavorites);
+
+    for (int outside : {-1, 4, 99})
+        screen->setFavorite(outside, true);
+    EXPECT_EQ(store.allFavorites.size(), 1u);
+
+    screen->setFavorite(3, false);
+    EXPECT_TRUE(store.allFavorites.empty());
+    EXPECT_FALSE(chat().messages[1].isFavorite);
+}
+
+TEST_F(ChatScreenTest, ZoomShowsTheTrimmedQuestionAndAnswer) {
+    open(addChat());
+    screen->zoom(text("  The question \n"), text("\n The answer  "));
+    auto* zoomed = qobject_cast<ZoomTextViewController*>(screen->presentedViewController());
+    ASSERT_NE(zoomed, nullptr);
+    EXPECT_EQ(zoomed->sourceText(), text("The question"));
+    EXPECT_EQ(zoomed->translatedText(), text("The answer"));
+}
+
+TEST_F(ChatScreenTest, AFollowUpIsSentAsTheNextTurn) {
+    answerWith({textEvent("More"), responseIdEvent("r2"), doneEvent});
+    open(addChat({stored(1, text("Q"), text("A"), text("r1"))}));
+    const QString followUp = text("What questions I could ask about this: A");
+    screen->sendFollowUp(followUp);
+    EXPECT_EQ(screen->lastRequestText(), followUp);
+    ASSERT_EQ(screen->messages().size(), 4u);
+    EXPECT_EQ(screen->messages()[2].text, followUp);
+    const QJsonArray input = streamBody(0).value(text("input")).toArray();
+    ASSERT_EQ(input.size(), 1);
+    EXPECT_TRUE(input[0].toObject().value(text("content")).toString().startsWith(followUp));
+    waitForTurnEnd();
+    EXPECT_EQ(chat().messages.at(1).response, text("More"));
+}

@@ -9,6 +9,7 @@
 #include "GlobalSettings.h"
 #include "RequestToken.h"
 #include "ScriptedBackend.h"
+#include "StreamEvents.h"
 #include "WaitUntil.h"
 #include "clients/StreamEventParser.h"
 
@@ -31,16 +32,6 @@ const QByteArray streamPath = "/api52_stream.php";
 const QByteArray tokenAnswer = "1700000000\n0\nanything\n";
 const QString apiToken = QStringLiteral("Secr3tAp1T0ken42");
 
-QByteArray textEvent(const QByteArray& piece) {
-    return R"(data: {"choices":[{"delta":{"content":")" + piece + R"("}}]})" + "\n\n";
-}
-QByteArray imageEvent(const QByteArray& picture) {
-    return R"(data: {"choices":[{"delta":{"generated_image":")" + picture + R"("}}]})" + "\n\n";
-}
-QByteArray responseIdEvent(const QByteArray& id) {
-    return R"(data: {"response_id":")" + id + R"("})" + "\n\n";
-}
-const QByteArray doneEvent = "data: [DONE]\n\n";
 
 ScriptedBackend::Response droppedConnection() {
     ScriptedBackend::Response response;
