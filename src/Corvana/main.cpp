@@ -5,12 +5,11 @@
 #include "Localizable.h"
 #include "RemoteConfigValues.h"
 #include "analytics/AnalyticsReporter.h"
+#include "shell/MainWindow.h"
 #include "storage/AppSettings.h"
 #include "storage/ChatStore.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 #include <memory>
 
@@ -35,20 +34,7 @@ int main(int argc, char** argv) {
     AppPaths::configure(QApplication::arguments());
     launch();
 
-    // Until the chat screens arrive, the window tells what was loaded.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Corvana"));
-    const ChatStore& store = ChatStore::shared();
-    const int chats = static_cast<int>(store.allChats.size());
-    const int favourites = static_cast<int>(store.allFavorites.size());
-    auto* summary = new QLabel(
-        QApplication::translate("Localizable", "%n chat(s)", nullptr, chats) +
-            QStringLiteral(" · ") +
-            QApplication::translate("Localizable", "%n favourite(s)", nullptr, favourites),
-        &window);
-    summary->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(summary);
-    window.resize(480, 860);
+    MainWindow window(ChatStore::shared());
     window.show();
     return QApplication::exec();
 }

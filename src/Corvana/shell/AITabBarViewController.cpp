@@ -1,1 +1,348 @@
-// (being written)
+#include "shell/AITabBarViewController.h"
+
+#include "Console.h"
+#include "GlobalSettings.h"
+#include "LayoutResource.h"
+#include "Localizable.h"
+#include "NavigationController.h"
+#include "Symbols.h"
+#include "SystemColors.h"
+#include "chat/ProgrammaticChatViewController.h"
+#include "library/ProgrammaticChatListViewController.h"
+#include "shell/AnalyticsEvents.h"
+#include "shell/NavigationMenus.h"
+#include "shell/PlaceholderViewController.h"
+#include "storage/ChatStore.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+struct TabItem {
+    QString title;
+    QString symbol;
+};
+
+// In tag order.
+std::array<TabItem, 4> tabItems() {
+    return {{
+        {Localizable::tr("Chats"), QStringLiteral("bubble.left.and.bubble.right")},
+        {Localizable::tr("Prompts"), QStringLiteral("text.bubble")},
+        {Localizable::tr("Images"), QStringLiteral("photo")},
+        {Localizable::tr("Favorites"), QStringLiteral("star.fill")},
+    }};
+}
+
+// Flat, compact items: the selected one in the tint colour on a light wash.
+const char* const tabBarStyleSheet = R"(
+QTabBar { background: transparent; }
+QTabBar::tab { background: transparent; border: none; color: #8E8E93; font-size: 13px;
+               padding: 6px 10px; margin: 0 1px; border-radius: 8px; }
+QTabBar::tab:hover:!selected { background: rgba(142, 142, 147, 0.14); }
+QTabBar::tab:selected { color: #007AFF; background: rgba(0, 122, 255, 0.10); }
+)";
+
+// The event a choice in the model menu is counted under; the retired models
+// are never offered there.
+std::optional<QString> modelMenuEvent(AIModel model) {
+    switch (model) {
+    case AIModel::GPT35:
+        return QStringLiteral("id_gpt_menu_item_3_5");
+    case AIModel::GPT52:
+        return QStringLiteral("id_gpt_menu_item_5_2");
+    case AIModel::GPT52Thinking:
+        return QStringLiteral("id_gpt_menu_item_5_2_thinking");
+    case AIModel::GPT4:
+    case AIModel::GPT4Web:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+AITabBarViewController::AITabBarViewController(ChatStore& store, QWidget* parent)
+    : ViewController(parent)
+    , m_store(store) {}
+
+void AITabBarViewController::viewDidLoad() {
+    buildViews();
+    setUpTabBar();
+    createChildren();
+    showChild(static_cast<int>(AITabSelections::StartersList));
+    connect(m_tabBar, &QTabBar::currentChanged, this,
+            [this](int index) { didSelectItem(m_tabBar->tabData(index).toInt()); });
+    m_helpMenu = createHelpMenu(this, [this] { startHelpChat(); });
+    m_modelMenu = createModelMenu(this, [this](AIModel model) { modelChosen(model); });
+    updateModelButtonTitle();
+    addShortcuts();
+}
+
+// The tab bar and the container view come from the layout resource "Main".
+void AITabBarViewController::buildViews() {
+    const QHash<QString, LayoutResource::WidgetFactory> widgets = {
+        {QStringLiteral("QTabBar"),
+         [](QWidget* parent) {
+             return new QTabBar(parent);
+         }},
+    };
+    QWidget* content = LayoutResource::instantiate(
+        QStringLiteral("Main"), QStringLiteral("AITabBarViewController"), this, widgets);
+    if (content) {
+        m_tabBar = content->findChild<QTabBar*>(QStringLiteral("tabBar"));
+        m_containerView = content->findChild<QWidget*>(QStringLiteral("containerView"));
+    }
+    if (!m_tabBar || !m_containerView) {
+        // Only a broken build lacks the layout; the screen still works, plainly laid out.
+        Console::log(QStringLiteral(
+            "Layout resource \"Main/AITabBarViewController\" lacks a view of the screen"));
+        delete content;
+        content = new QWidget(this);
+        auto* plain = new QVBoxLayout(content);
+        m_containerView = new QWidget(content);
+        m_tabBar = new QTabBar(content);
+        plain->addWidget(m_containerView, 1);
+        plain->addWidget(m_tabBar, 0, Qt::AlignHCenter);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    m_containerView->installEventFilter(this);
+}
+
+void AITabBarViewController::setUpTabBar() {
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setExpanding(false);
+    m_tabBar->setUsesScrollButtons(false);
+    m_tabBar->setElideMode(Qt::ElideRight); // only where even the titles alone do not fit
+    m_tabBar->setIconSize(QSize(20, 20));
+    m_tabBar->setCursor(Qt::PointingHandCursor);
+    m_tabBar->setStyleSheet(QString::fromLatin1(tabBarStyleSheet));
+    const std::array<TabItem, 4> items = tabItems();
+    for (int tag = 0; tag < static_cast<int>(items.size()); ++tag) {
+        const int index = m_tabBar->addTab(items.at(tag).title);
+        m_tabBar->setTabData(index, tag);
+    }
+    updateTabIcons();
+    m_tabBar->ensurePolished();
+    m_fullTabBarWidth = m_tabBar->sizeHint().width();
+}
+
+void AITabBarViewController::createChildren() {
+    auto* chats = new ProgrammaticChatListViewController(m_store, this);
+    connect(chats, &ProgrammaticChatListViewController::chatScreenRequested, this,
+            [this](std::size_t chatIndex) { openChat(chatIndex); });
+    connect(chats, &ProgrammaticChatListViewController::modelChanged, this,
+            &AITabBarViewController::updateModelButtonTitle);
+    m_viewControllers = {chats};
+    const std::array<TabItem, 4> items = tabItems();
+    for (std::size_t tag = 1; tag < items.size(); ++tag)
+        m_viewControllers.append(
+            new PlaceholderViewController(items.at(tag).title, items.at(tag).symbol, this));
+    for (ViewController* child : std::as_const(m_viewControllers))
+        child->hide();
+}
+
+// Ctrl+N starts a new chat as the chat list's button does; Ctrl+1…4 pick a tab.
+void AITabBarViewController::addShortcuts() {
+    auto* newChat = new QShortcut(QKeySequence::New, this);
+    connect(newChat, &QShortcut::activated, this, [this] {
+        if (ProgrammaticChatListViewController* list = chatList();
+            list && !isCoveredByPresentedScreen())
+            list->startNewChatTapped();
+    });
+    for (int tag = 0; tag < m_viewControllers.size(); ++tag) {
+        const auto key = static_cast<Qt::Key>(Qt::Key_1 + tag);
+        auto* tab = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        connect(tab, &QShortcut::activated, this, [this, tag] {
+            if (!isCoveredByPresentedScreen())
+                didSelectItem(tag);
+        });
+    }
+}
+
+bool AITabBarViewController::isCoveredByPresentedScreen() const {
+    const ViewController* top = ViewController::topmostPresented(window());
+    return top && top->presentingViewController();
+}
+
+void AITabBarViewController::didSelectItem(int tag) {
+    if (tag == m_selectedIndex || tag < 0 || tag >= m_viewControllers.size())
+        return;
+    showChild(tag);
+}
+
+// Swaps the child in the container view, with the appearance callbacks of
+// both while the container is on screen, and selects its item in the bar.
+void AITabBarViewController::showChild(int tag) {
+    ViewController* previous = shownChild();
+    ViewController* next = m_viewControllers.at(tag);
+    const bool onScreen = isVisible();
+    if (onScreen) {
+        if (previous)
+            previous->beginAppearanceTransition(false, false);
+        next->beginAppearanceTransition(true, false);
+    }
+    if (previous) {
+        previous->hide();
+        previous->setParent(this);
+    }
+    m_selectedIndex = tag;
+    next->setParent(m_containerView);
+    next->setGeometry(m_containerView->rect());
+    next->show();
+    if (onScreen) {
+        if (previous)
+            previous->endAppearanceTransition();
+        next->endAppearanceTransition();
+    }
+    setTitle(tabItems().at(static_cast<std::size_t>(tag)).title);
+    {
+        const QSignalBlocker blocker(m_tabBar);
+        for (int index = 0; index < m_tabBar->count(); ++index) {
+            if (m_tabBar->tabData(index).toInt() == tag)
+                m_tabBar->setCurrentIndex(index);
+        }
+    }
+    updateTabIcons();
+}
+
+ViewController* AITabBarViewController::shownChild() const {
+    ViewController* child = m_viewControllers.value(m_selectedIndex);
+    return child && m_containerView && child->parentWidget() == m_containerView ? child : nullptr;
+}
+
+// The selected item's symbol in the tint colour, the others grey; none on a
+// narrow bar.
+void AITabBarViewController::updateTabIcons() {
+    const std::array<TabItem, 4> items = tabItems();
+    for (int index = 0; index < m_tabBar->count(); ++index) {
+        const int tag = m_tabBar->tabData(index).toInt();
+        const QColor tint =
+            index == m_tabBar->currentIndex() ? SystemColors::blue() : SystemColors::grey();
+        m_tabBar->setTabIcon(
+            index, m_titlesOnly
+                       ? QIcon()
+                       : Symbols::icon(items.at(static_cast<std::size_t>(tag)).symbol, tint));
+    }
+}
+
+// A window too narrow for the items with their symbols shows their whole
+// titles rather than shortened ones beside symbols.
+void AITabBarViewController::fitTabBar() {
+    const QMargins margins = m_tabBar->parentWidget()->layout()->contentsMargins();
+    const int room = m_containerView->width() - margins.left() - margins.right();
+    const bool titlesOnly = room < m_fullTabBarWidth;
+    if (titlesOnly == m_titlesOnly)
+        return;
+    m_titlesOnly = titlesOnly;
+    updateTabIcons();
+}
+
+void AITabBarViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    updateModelButtonTitle();
+    if (ViewController* child = shownChild())
+        child->beginAppearanceTransition(true, animated);
+}
+
+void AITabBarViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (ViewController* child = shownChild())
+        child->endAppearanceTransition();
+}
+
+void AITabBarViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    if (ViewController* child = shownChild())
+        child->beginAppearanceTransition(false, animated);
+}
+
+void AITabBarViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    if (ViewController* child = shownChild())
+        child->endAppearanceTransition();
+}
+
+bool AITabBarViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_containerView && event->type() == QEvent::Resize) {
+        if (ViewController* child = shownChild())
+            child->setGeometry(m_containerView->rect());
+        fitTabBar();
+    }
+    return ViewController::eventFilter(watched, event);
+}
+
+QString AITabBarViewController::modelButtonTitle() const {
+    return ProgrammaticChatViewController::modelTitle();
+}
+
+// The bar's items, the first one rightmost: settings, help, the model button.
+void AITabBarViewController::updateModelButtonTitle() {
+    if (!isViewLoaded())
+        return;
+    BarButtonItem settings;
+    settings.symbolName = QStringLiteral("gearshape");
+    settings.toolTip = Localizable::tr("Settings");
+    settings.action = [this] {
+        settingsButtonPressed();
+    };
+    BarButtonItem help;
+    help.symbolName = QStringLiteral("questionmark");
+    help.toolTip = Localizable::tr("Help");
+    help.menu = m_helpMenu;
+    BarButtonItem model;
+    model.title = modelButtonTitle();
+    model.toolTip = modelMenuTitle();
+    model.menu = m_modelMenu;
+    model.emphasized = true;
+    setRightBarButtonItems({settings, help, model});
+}
+
+void AITabBarViewController::modelChosen(AIModel model) {
+    if (const std::optional<QString> event = modelMenuEvent(model))
+        logAnalyticsEvent(*event);
+    GlobalSettings::setSelectedModel(model);
+    updateModelButtonTitle();
+}
+
+// Until the settings screen exists, the button only counts its use.
+void AITabBarViewController::settingsButtonPressed() {
+    logAnalyticsEvent(QStringLiteral("id_sc_settings_tab"));
+}
+
+void AITabBarViewController::startHelpChat() {
+    GlobalSettings::setSelectedModel(GlobalSettings::defaultModel());
+    updateModelButtonTitle();
+    // Not saved here: the chat screen saves the chat with its first exchange.
+    m_store.allChats.push_back(m_store.newChat());
+    openChat(m_store.allChats.size() - 1, whatCanYouDoText());
+}
+
+ProgrammaticChatListViewController* AITabBarViewController::chatList() const {
+    return qobject_cast<ProgrammaticChatListViewController*>(m_viewControllers.value(0));
+}
+
+ProgrammaticChatViewController* AITabBarViewController::openChat(std::size_t chatIndex,
+                                                                 const QString& starterText) {
+    NavigationController* navigation = navigationController();
+    if (!navigation || chatIndex >= m_store.allChats.size())
+        return nullptr;
+    auto* chat = new ProgrammaticChatViewController(m_store);
+    chat->chatIndex = chatIndex;
+    chat->chatListTableViewController = chatList();
+    chat->tabBarViewController = this;
+    chat->initiateStarter = !starterText.isEmpty();
+    chat->starterText = starterText;
+    navigation->pushViewController(chat, true);
+    return chat;
+}

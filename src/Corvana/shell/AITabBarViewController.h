@@ -6,15 +6,19 @@
 // menu and the settings button. It is also the one place that opens a chat
 // screen: every screen that opens or creates a chat asks it to push one.
 
+#include "AIModel.h"
 #include "ViewController.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <cstddef>
 
 class ChatStore;
+class ProgrammaticChatListViewController;
 class ProgrammaticChatViewController;
+class QMenu;
 class QTabBar;
 class QWidget;
 
@@ -55,8 +59,30 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    // (private members are the implementer's)
+    // The selected child follows the container through its appearance
+    // transitions, and its view follows the container view's size.
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void buildViews();
+    void setUpTabBar();
+    void createChildren();
+    void addShortcuts();
+    void showChild(int tag);
+    ViewController* shownChild() const;
+    void updateTabIcons();
+    void fitTabBar();
+    void modelChosen(AIModel model);
+    ProgrammaticChatListViewController* chatList() const;
+    bool isCoveredByPresentedScreen() const;
+
     ChatStore& m_store;
+    QPointer<QMenu> m_helpMenu;
+    QPointer<QMenu> m_modelMenu;
+    int m_fullTabBarWidth = 0; // with symbols
+    bool m_titlesOnly = false;
     QTabBar* m_tabBar = nullptr;
     QWidget* m_containerView = nullptr;
     QList<ViewController*> m_viewControllers;

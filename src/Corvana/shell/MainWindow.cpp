@@ -1,1 +1,53 @@
-// (being written)
+#include "shell/MainWindow.h"
+
+#include "DefaultsStore.h"
+#include "NavigationController.h"
+#include "shell/AITabBarViewController.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(ChatStore& store, QWidget* parent)
+    : MainWindow(store, DefaultsStore::standard(), parent) {}
+
+MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* parent)
+    : QWidget(parent)
+    , m_defaults(defaults)
+    , m_tabBarViewController(new AITabBarViewController(store))
+    , m_navigationController(new NavigationController(m_tabBarViewController, this)) {
+    setWindowTitle(QStringLiteral("Corvana"));
+    setMinimumSize(minimumWindowSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigationController);
+    restoreStoredGeometry();
+}
+
+// A window destroyed while shown hides first, so that its screens hear that
+// they disappear (and act on it) while the window is still whole.
+MainWindow::~MainWindow() {
+    hide();
+}
+
+QRect MainWindow::firstTimeGeometry(const QRect& availableArea) {
+    QRect frame(QPoint(), firstTimeSize.boundedTo(availableArea.size()));
+    frame.moveCenter(availableArea.center());
+    return frame;
+}
+
+// Stored geometry that cannot be read (or none) gives the first-time frame.
+void MainWindow::restoreStoredGeometry() {
+    const std::optional<QByteArray> stored = m_defaults.data(geometryKey);
+    if (stored && restoreGeometry(*stored))
+        return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), firstTimeSize);
+    setGeometry(firstTimeGeometry(area));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    m_defaults.setObject(geometryKey, saveGeometry());
+    QWidget::closeEvent(event);
+}

@@ -40,6 +40,7 @@ constexpr SymbolFile symbolFiles[] = {
     {"doc.on.doc", "regular/copy"},
     {"ellipsis.circle", "regular/dots-three-circle"},
     {"envelope", "regular/envelope"},
+    {"gearshape", "regular/gear"},
     {"globe", "regular/globe"},
     {"leaf.fill", "fill/leaf-fill"},
     {"mountain.2.fill", "fill/mountains-fill"},

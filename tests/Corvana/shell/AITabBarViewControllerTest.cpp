@@ -1,1 +1,396 @@
+// The main window: the tab container's tabs and switching, its navigation-bar
+// menus and buttons, the chat screens it opens, the keyboard shortcuts, and
+// the window's first-time and remembered geometry.
+
+#include "shell/AITabBarViewController.h"
+#include "DefaultsStore.h"
+#include "GlobalSettings.h"
+#include "NavigationBar.h"
+#include "NavigationController.h"
+#include "RecordingAnalyticsReporter.h"
+#include "ScriptedBackend.h"
+#include "WaitUntil.h"
+#include "chat/ProgrammaticChatViewController.h"
+#include "library/ProgrammaticChatListViewController.h"
+#include "shell/MainWindow.h"
+#include "shell/PlaceholderViewController.h"
+#include "storage/ChatStore.h"
+
+#include "CollectionView.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Remembers the selected model at the moment each event is sent.
+class ModelRecordingReporter : public RecordingAnalyticsReporter {
+public:
+    void logEvent(const QString& name, const Parameters& parameters) override {
+        modelsAtEvent.push_back(GlobalSettings::selectedModel());
+        RecordingAnalyticsReporter::logEvent(name, parameters);
+    }
+    std::vector<AIModel> modelsAtEvent;
+};
+
+// A shown main window on a chat store and defaults store of its own folder.
+// Chat screens reach a scripted backend that answers nothing.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("CORVANA_BACKEND_BASE_URL", backend.baseURL().toUtf8());
+        qputenv("CORVANA_REMOTE_CONFIG_URL", backend.url(QStringLiteral("/config")).toEncoded());
+    }
+
+    void open() {
+        window = std::make_unique<MainWindow>(store, defaults);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(drainEvents());
+    }
+
+    AITabBarViewController* tabs() const { return window->tabBarViewController(); }
+    NavigationController* navigation() const { return window->navigationController(); }
+    QTabBar* tabBar() const { return tabs()->tabBar(); }
+    ProgrammaticChatListViewController* chatList() const {
+        return qobject_cast<ProgrammaticChatListViewController*>(tabs()->viewControllers().at(0));
+    }
+    ProgrammaticChatViewController* pushedChat() const {
+        return qobject_cast<ProgrammaticChatViewController*>(navigation()->topViewController());
+    }
+    // The bar's buttons, first the rightmost: settings, help, model.
+    QToolButton* barButton(int item) const {
+        return navigation()->navigationBar()->rightButtons().at(item);
+    }
+    Chat chatWithOneExchange() const {
+        Chat chat = store.newChat();
+        chat.messages.push_back(ChatMessage{1, text("question"), text("answer"), false,
+                                            std::nullopt, std::nullopt, std::nullopt});
+        return chat;
+    }
+    QMenu* barMenu(int item) const { return tabs()->rightBarButtonItems().at(item).menu; }
+    void clickTab(int index) const {
+        QTest::mouseClick(tabBar(), Qt::LeftButton, {}, tabBar()->tabRect(index).center());
+    }
+
+    ScriptedBackend backend;
+    QTemporaryDir folder;
+    DefaultsStore defaults{folder.path() + QStringLiteral("/Preferences/test.plist")};
+    ChatStore store{defaults, folder.path() + QStringLiteral("/Documents")};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, FourTabsInTagOrderWithPromptsShownFirst) {
+    open();
+    const char* const titles[] = {"Chats", "Prompts", "Images", "Favorites"};
+    ASSERT_EQ(tabBar()->count(), 4);
+    ASSERT_EQ(tabs()->viewControllers().size(), 4);
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(tabBar()->tabText(index), text(titles[index]));
+        EXPECT_EQ(tabBar()->tabData(index).toInt(), index);
+        EXPECT_FALSE(tabBar()->tabIcon(index).isNull());
+        if (index > 0) {
+            auto* placeholder =
+                qobject_cast<PlaceholderViewController*>(tabs()->viewControllers().at(index));
+            ASSERT_NE(placeholder, nullptr);
+            EXPECT_EQ(placeholder->title(), text(titles[index]));
+        }
+    }
+    EXPECT_NE(chatList(), nullptr);
+    EXPECT_EQ(tabs()->selectedIndex(), 1);
+    EXPECT_EQ(tabBar()->currentIndex(), 1);
+    ViewController* prompts = tabs()->viewControllers().at(1);
+    EXPECT_EQ(prompts->parentWidget(), tabs()->containerView());
+    EXPECT_TRUE(prompts->isVisible());
+    EXPECT_EQ(prompts->geometry(), tabs()->containerView()->rect());
+    EXPECT_EQ(navigation()->navigationBar()->title(), text("Prompts"));
+    auto* placeholder = static_cast<PlaceholderViewController*>(prompts);
+    EXPECT_EQ(placeholder->titleLabel()->text(), text("Prompts"));
+    EXPECT_FALSE(placeholder->symbolLabel()->pixmap().isNull());
+}
+
+TEST_F(MainWindowTest, ClickingATabShowsItsChildInTheContainerAndRemovesThePreviousOne) {
+    store.allChats.push_back(store.newChat());
+    open();
+    const int order[] = {0, 3, 2, 1, 0};
+    int previous = tabs()->selectedIndex();
+    for (const int tag : order) {
+        SCOPED_TRACE(tag);
+        clickTab(tag);
+        ViewController* shown = tabs()->viewControllers().at(tag);
+        ViewController* hidden = tabs()->viewControllers().at(previous);
+        EXPECT_EQ(tabs()->selectedIndex(), tag);
+        EXPECT_EQ(shown->parentWidget(), tabs()->containerView());
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->geometry(), tabs()->containerView()->rect());
+        EXPECT_NE(hidden->parentWidget(), tabs()->containerView());
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_EQ(navigation()->navigationBar()->title(), tabBar()->tabText(tag));
+        previous = tag;
+    }
+    // The chat list heard that it appeared: it lists the chat added before.
+    EXPECT_EQ(chatList()->tableView()->rowCount(), 1);
+
+    window->resize(1000, 700);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(chatList()->geometry(), tabs()->containerView()->rect());
+    EXPECT_GT(tabs()->containerView()->width(), 900);
+}
+
+TEST_F(MainWindowTest, SelectingTheShownTabOrATagOutsideTheTabsChangesNothing) {
+    open();
+    ViewController* shown = tabs()->viewControllers().at(1);
+    for (const int tag : {1, -1, 4, 99}) {
+        SCOPED_TRACE(tag);
+        tabs()->didSelectItem(tag);
+        EXPECT_EQ(tabs()->selectedIndex(), 1);
+        EXPECT_EQ(tabBar()->currentIndex(), 1);
+        EXPECT_EQ(shown->parentWidget(), tabs()->containerView());
+        EXPECT_TRUE(shown->isVisible());
+    }
+    clickTab(1);
+    EXPECT_EQ(tabs()->selectedIndex(), 1);
+    EXPECT_TRUE(shown->isVisible());
+}
+
+TEST_F(MainWindowTest, ControlDigitsSwitchTabs) {
+    open();
+    const struct {
+        Qt::Key key;
+        int tag;
+    } cases[] = {{Qt::Key_1, 0}, {Qt::Key_4, 3}, {Qt::Key_3, 2}, {Qt::Key_2, 1}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.tag);
+        QTest::keyClick(window.get(), each.key, Qt::ControlModifier);
+        EXPECT_EQ(tabs()->selectedIndex(), each.tag);
+        EXPECT_EQ(tabBar()->currentIndex(), each.tag);
+        EXPECT_TRUE(tabs()->viewControllers().at(each.tag)->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, BarItemsAreSettingsHelpAndTheEmphasizedModelButton) {
+    GlobalSettings::setSelectedModel(AIModel::GPT52);
+    open();
+    const QList<BarButtonItem> items = tabs()->rightBarButtonItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.at(0).symbolName, text("gearshape"));
+    EXPECT_EQ(items.at(1).symbolName, text("questionmark"));
+    EXPECT_NE(items.at(1).menu, nullptr);
+    EXPECT_TRUE(items.at(2).emphasized);
+    EXPECT_NE(items.at(2).menu, nullptr);
+    EXPECT_EQ(barButton(2)->text(), text("GPT 5.2 ▼"));
+    EXPECT_LT(barButton(2)->x(), barButton(1)->x());
+    EXPECT_LT(barButton(1)->x(), barButton(0)->x());
+}
+
+TEST_F(MainWindowTest, ModelMenuLogsItsEventFirstThenSelectsTheModelAndRetitlesTheButton) {
+    open();
+    const struct {
+        const char* entry;
+        AIModel model;
+        const char* event;
+        const char* title;
+    } cases[] = {
+        {"GPT-3.5: Basic AI", AIModel::GPT35, "id_gpt_menu_item_3_5", "GPT 3.5 ▼"},
+        {"GPT-5.2: AI with Web Search", AIModel::GPT52, "id_gpt_menu_item_5_2", "GPT 5.2 ▼"},
+        {"GPT-5.2 Thinking: Deep Reasoning AI", AIModel::GPT52Thinking,
+         "id_gpt_menu_item_5_2_thinking", "GPT 5.2 Thinking ▼"},
+    };
+    QMenu* menu = barMenu(2);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), text("AI Model Selection"));
+    ASSERT_EQ(menu->actions().size(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const auto& each = cases[row];
+        SCOPED_TRACE(each.event);
+        const AIModel before = each.model == AIModel::GPT35 ? AIModel::GPT52 : AIModel::GPT35;
+        GlobalSettings::setSelectedModel(before);
+        auto owned = std::make_unique<ModelRecordingReporter>();
+        ModelRecordingReporter& reporter = *owned;
+        AnalyticsReporter::configure(std::move(owned));
+
+        QAction* action = menu->actions().at(row);
+        EXPECT_EQ(action->text(), text(each.entry));
+        action->trigger();
+
+        ASSERT_EQ(reporter.events.size(), 1u);
+        EXPECT_EQ(reporter.events.front().name, text(each.event));
+        EXPECT_EQ(reporter.modelsAtEvent.front(), before);
+        EXPECT_EQ(GlobalSettings::selectedModel(), each.model);
+        EXPECT_EQ(tabs()->modelButtonTitle(), text(each.title));
+        EXPECT_EQ(barButton(2)->text(), text(each.title));
+    }
+}
+
+TEST_F(MainWindowTest, SettingsButtonLogsItsEventAndOpensNothing) {
+    open();
+    const RecordingAnalyticsReporter& reporter = RecordingAnalyticsReporter::install();
+    QTest::mouseClick(barButton(0), Qt::LeftButton);
+    ASSERT_EQ(reporter.events.size(), 1u);
+    EXPECT_EQ(reporter.events.front().name, text("id_sc_settings_tab"));
+    EXPECT_EQ(navigation()->topViewController(), tabs());
+    EXPECT_EQ(tabs()->presentedViewController(), nullptr);
+}
+
+TEST_F(MainWindowTest, HelpChatOpensANewChatOnTheDefaultModelAskingWhatTheAssistantCanDo) {
+    GlobalSettings::setDefaultModel(AIModel::GPT35);
+    GlobalSettings::setSelectedModel(AIModel::GPT52Thinking);
+    store.allChats.push_back(store.newChat());
+    open();
+    QMenu* help = barMenu(1);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->title(), text("Help menu"));
+    ASSERT_EQ(help->actions().size(), 1);
+    EXPECT_EQ(help->actions().front()->text(), text("What can you do?"));
+
+    help->actions().front()->trigger();
+
+    EXPECT_EQ(GlobalSettings::selectedModel(), AIModel::GPT35);
+    EXPECT_EQ(tabs()->modelButtonTitle(), text("GPT 3.5 ▼"));
+    ASSERT_EQ(store.allChats.size(), 2u);
+    ProgrammaticChatViewController* chat = pushedChat();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->chatIndex, 1u);
+    EXPECT_TRUE(chat->initiateStarter);
+    EXPECT_EQ(chat->starterText, text("What can you do?"));
+    EXPECT_EQ(chat->tabBarViewController, tabs());
+    EXPECT_EQ(chat->chatListTableViewController, chatList());
+}
+
+// The chat list's new-chat button and Ctrl+N both start a chat that the
+// container pushes; the model button follows the default model.
+TEST_F(MainWindowTest, NewChatFromTheListOrTheKeyboardPushesAChatScreen) {
+    GlobalSettings::setDefaultModel(AIModel::GPT52Thinking);
+    for (const bool keyboard : {false, true}) {
+        SCOPED_TRACE(keyboard ? "Ctrl+N" : "button");
+        store.allChats.clear();
+        GlobalSettings::setSelectedModel(AIModel::GPT35);
+        open();
+        if (keyboard) {
+            QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+        } else {
+            clickTab(0);
+            QTest::mouseClick(chatList()->newChatButton(), Qt::LeftButton);
+        }
+        ASSERT_EQ(store.allChats.size(), 1u);
+        ProgrammaticChatViewController* chat = pushedChat();
+        ASSERT_NE(chat, nullptr);
+        EXPECT_EQ(chat->chatIndex, 0u);
+        EXPECT_FALSE(chat->initiateStarter);
+        EXPECT_EQ(chat->tabBarViewController, tabs());
+        EXPECT_EQ(chat->chatListTableViewController, chatList());
+        EXPECT_EQ(tabs()->modelButtonTitle(), text("GPT 5.2 Thinking ▼"));
+        window.reset();
+    }
+}
+
+// Coming back from a chat screen, the model button and the chat list are current.
+TEST_F(MainWindowTest, ReturningToTheContainerRefreshesTheModelButtonAndTheList) {
+    GlobalSettings::setSelectedModel(AIModel::GPT35);
+    store.allChats.push_back(chatWithOneExchange());
+    open();
+    clickTab(0);
+    ASSERT_NE(tabs()->openChat(0), nullptr);
+    GlobalSettings::setSelectedModel(AIModel::GPT52);
+    store.allChats.push_back(chatWithOneExchange());
+
+    navigation()->popViewController(false);
+
+    EXPECT_EQ(barButton(2)->text(), text("GPT 5.2 ▼"));
+    EXPECT_EQ(chatList()->tableView()->rowCount(), 2);
+}
+
+TEST_F(MainWindowTest, OpeningAChatOutsideTheChatArrayOpensNothing) {
+    open();
+    EXPECT_EQ(tabs()->openChat(0), nullptr);
+    EXPECT_EQ(navigation()->topViewController(), tabs());
+}
+
+// Wide, the items keep their natural size in the middle; narrow, they drop
+// their symbols rather than shorten their titles.
+TEST_F(MainWindowTest, TabBarStaysCentredAndUnshortenedAtAnyWidth) {
+    open();
+    const struct {
+        int width;
+        bool symbols;
+    } cases[] = {{1400, true}, {480, true}, {360, false}, {1000, true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.width);
+        window->resize(each.width, 800);
+        ASSERT_TRUE(drainEvents());
+        const QPoint centre = tabBar()->mapTo(window.get(), tabBar()->rect().center());
+        EXPECT_EQ(tabBar()->width(), tabBar()->sizeHint().width());
+        EXPECT_LE(std::abs(centre.x() - window->width() / 2), 1);
+        for (int index = 0; index < tabBar()->count(); ++index)
+            EXPECT_EQ(!tabBar()->tabIcon(index).isNull(), each.symbols) << index;
+    }
+}
+
+TEST(MainWindowGeometryTest, FirstTimeFrameIsThePhoneSizeCentredAndNeverLargerThanTheScreen) {
+    const struct {
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {{0, 0, 1920, 1080}, {720, 110, 480, 860}},
+        {{100, 40, 1000, 1000}, {360, 110, 480, 860}},
+        {{0, 0, 800, 600}, {160, 0, 480, 600}},
+        {{0, 0, 400, 500}, {0, 0, 400, 500}},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(MainWindow::firstTimeGeometry(each.available), each.expected)
+            << each.available.width() << "x" << each.available.height();
+}
+
+TEST_F(MainWindowTest, FirstOpeningUsesTheFirstTimeFrameOnThePrimaryScreen) {
+    open();
+    EXPECT_EQ(window->windowTitle(), text("Corvana"));
+    const QRect expected =
+        MainWindow::firstTimeGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    EXPECT_EQ(window->size(), expected.size());
+    EXPECT_EQ(window->minimumSize(), QSize(360, 520));
+}
+
+TEST_F(MainWindowTest, AWindowOpensWhereThePreviousOneWasClosed) {
+    open();
+    const QRect chosen(90, 40, 620, 540);
+    window->setGeometry(chosen);
+    ASSERT_TRUE(drainEvents());
+    const QRect left = window->geometry();
+    window->close();
+    ASSERT_TRUE(defaults.data(MainWindow::geometryKey).has_value());
+
+    open();
+    EXPECT_EQ(window->geometry(), left);
+}
+
+TEST_F(MainWindowTest, UnreadableStoredGeometryFallsBackToTheFirstTimeFrame) {
+    const QRect expected =
+        MainWindow::firstTimeGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    for (const PlistValue& stored :
+         {PlistValue(QByteArray("not a geometry")), PlistValue(QByteArray()),
+          PlistValue(QStringLiteral("620x540"))}) {
+        defaults.setObject(MainWindow::geometryKey, stored);
+        open();
+        EXPECT_EQ(window->size(), expected.size());
+        window.reset();
+    }
+}
+
+} // namespace

@@ -98,6 +98,7 @@ TEST(SymbolsTest, EverySymbolNameTheScreensUseIsMapped) {
         "clock.arrow.circlepath",
         "doc.on.doc",
         "ellipsis.circle",
+        "gearshape",
         "globe",
         "leaf.fill",
         "mountain.2.fill",
