@@ -1,1 +1,433 @@
+// The whole app against corvana-backend's offline demo. The main window is
+// driven as a user drives it (the Chats tab, the new-chat button, the
+// composer, the back button); the app talks HTTP to the real backend through
+// a relay that records the requests and can hold or break an answer; what
+// survives is read back from the preferences file as the next start of the
+// app reads it.
+
+#include "../backend/BackendHarness.h"
+#include "RecordingRelay.h"
+
+#include "AlertController.h"
+#include "AppPaths.h"
+#include "CollectionView.h"
+#include "DefaultsStore.h"
+#include "GlobalSettings.h"
+#include "NavigationBar.h"
+#include "NavigationController.h"
+#include "WaitUntil.h"
+#include "chat/AssistantMessageCell.h"
+#include "chat/ChatComposerView.h"
+#include "chat/ChatMessagesView.h"
+#include "chat/ProgrammaticChatViewController.h"
+#include "library/ProgrammaticChatListViewController.h"
+#include "shell/AITabBarViewController.h"
+#include "shell/MainWindow.h"
+#include "storage/ChatStore.h"
+#include "storage/ChatTitle.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QByteArray streamPath = "/api52_stream.php";
+// Generous: a guard against a hanging test, never a measure of speed.
+constexpr std::chrono::milliseconds guard = 20s;
+
+QString text(const char* latin1) {
+    return QString::fromLatin1(latin1);
+}
+
+QJsonObject json(const RecordingRelay::Request& request) {
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+QStringList roles(const QJsonArray& messages) {
+    QStringList result;
+    for (const QJsonValue& message : messages)
+        result.append(message.toObject().value(QStringLiteral("role")).toString());
+    return result;
+}
+
+bool waitUntilDeleted(const QPointer<QObject>& object) {
+    // The test's own event loop does not run deferred deletions by itself.
+    return waitUntil(
+        [&object] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return object.isNull();
+        },
+        guard);
+}
+
+// The chats as the next start of the app reads them: a fresh store on the
+// preferences file.
+std::vector<Chat> storedChats() {
+    DefaultsStore defaults(AppPaths::preferencesFile());
+    ChatStore store(defaults, AppPaths::documentsDirectory());
+    store.loadChats();
+    return store.allChats;
+}
+
+// Each case starts corvana-backend with its demo upstream and the relay in
+// front of it, points the app's build settings at the relay, and opens the
+// main window on a chat store over the test's data directory.
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Short pauses between the answer's pieces keep each answer brief.
+        backend = std::make_unique<BackendProcess>(
+            QStringList{QStringLiteral("--demo-delay-ms"), QStringLiteral("5")});
+        ASSERT_NE(backend->port(), 0);
+        relay = std::make_unique<RecordingRelay>(backend->port());
+        pointAppAtRelay();
+        GlobalSettings::restoreSelectedModel();
+        GlobalSettings::loadDefaultModel();
+        launch(DefaultsStore::standard());
+    }
+
+    // Read once per process, on the first use of the build settings: so
+    // before anything of the app runs.
+    void pointAppAtRelay() const {
+        qputenv("CORVANA_BACKEND_BASE_URL", relay->baseURL().toUtf8());
+        qputenv("CORVANA_REMOTE_CONFIG_URL",
+                (relay->baseURL() + QStringLiteral("/remote_config.json")).toUtf8());
+        qputenv("CORVANA_API_TOKEN_DEFAULT", accessToken);
+        // The request-token constants BackendProcess gives the backend.
+        qputenv("CORVANA_TOKEN_TIME_MULTIPLIER", "60");
+        qputenv("CORVANA_TOKEN_TIME_DIVISOR", "7");
+        qputenv("CORVANA_TOKEN_FACTOR", "3");
+    }
+
+    // Start-up as the app does it: load the chats, open the window.
+    void launch(DefaultsStore& defaults) {
+        store = std::make_unique<ChatStore>(defaults, AppPaths::documentsDirectory());
+        store->loadChats();
+        window = std::make_unique<MainWindow>(*store, defaults);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    AITabBarViewController* tabs() const { return window->tabBarViewController(); }
+    ProgrammaticChatListViewController* chatList() const {
+        return qobject_cast<ProgrammaticChatListViewController*>(tabs()->viewControllers().at(0));
+    }
+    int chatListRows() const { return chatList()->tableView()->rowCount(); }
+
+    void showChatsTab() const {
+        QTabBar* bar = tabs()->tabBar();
+        for (int index = 0; index < bar->count(); ++index) {
+            if (bar->tabData(index).toInt() == static_cast<int>(AITabSelections::ChatList))
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        }
+        ASSERT_EQ(tabs()->selectedTab(), AITabSelections::ChatList);
+    }
+
+    // The chat screen once it is on top of the navigation stack and shown.
+    ProgrammaticChatViewController* shownChatScreen() const {
+        ProgrammaticChatViewController* screen = nullptr;
+        waitUntil(
+            [&] {
+                screen = qobject_cast<ProgrammaticChatViewController*>(
+                    window->navigationController()->topViewController());
+                return screen && screen->isVisible();
+            },
+            guard);
+        return screen;
+    }
+
+    ProgrammaticChatViewController* startNewChat() const {
+        QTest::mouseClick(chatList()->newChatButton(), Qt::LeftButton);
+        return shownChatScreen();
+    }
+
+    static void type(ProgrammaticChatViewController* screen, const QString& message) {
+        QTest::keyClicks(screen->composerView()->inputTextView(), message);
+        QTest::mouseClick(screen->composerView()->sendButton(), Qt::LeftButton);
+    }
+
+    // Sends a message and waits for the turn to end: the finished answer's
+    // text, or empty when the turn ended without one.
+    static QString ask(ProgrammaticChatViewController* screen, const QString& message) {
+        type(screen, message);
+        if (!waitUntil([screen] { return !screen->requestIsRunning(); }, guard))
+            return {};
+        const DisplayMessage& last = screen->messages().back();
+        return last.role == DisplayMessage::MessageRole::assistant && !last.isStreaming ? last.text
+                                                                                        : QString();
+    }
+
+    // The answer that is being received, as the answer bubble shows it, once
+    // some of its text has arrived.
+    static QString partialAnswer(ProgrammaticChatViewController* screen) {
+        AssistantMessageCell* cell = nullptr;
+        waitUntil(
+            [&] {
+                cell = screen->collectionView()->visibleLastAnswerCell();
+                return cell && !cell->responseText().isEmpty();
+            },
+            guard);
+        return cell ? cell->responseText() : QString();
+    }
+
+    void goBack(ProgrammaticChatViewController* screen) const {
+        const QPointer<QObject> leaving(screen);
+        QTest::mouseClick(window->navigationController()->navigationBar()->backButton(),
+                          Qt::LeftButton);
+        ASSERT_TRUE(waitUntilDeleted(leaving));
+        ASSERT_EQ(window->navigationController()->topViewController(), tabs());
+    }
+
+    static AlertController* alert(ProgrammaticChatViewController* screen) {
+        return qobject_cast<AlertController*>(screen->presentedViewController());
+    }
+
+    static void pressOK(AlertController* shown) {
+        const QPointer<QObject> dismissed(shown);
+        shown->triggerAction(0);
+        ASSERT_TRUE(waitUntilDeleted(dismissed));
+    }
+
+    // Destroyed in reverse: the window first, the backend last.
+    std::unique_ptr<BackendProcess> backend;
+    std::unique_ptr<RecordingRelay> relay;
+    std::unique_ptr<DefaultsStore> nextStartDefaults;
+    std::unique_ptr<ChatStore> store;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(EndToEndTest, NewChatStreamsItsAnswerAndStoresTheFinishedExchange) {
+    showChatsTab();
+    ProgrammaticChatViewController* screen = startNewChat();
+    ASSERT_NE(screen, nullptr);
+    const QString question = text("What is the tallest mountain on Earth?");
+
+    // The answer is held after its first piece: the bubble shows the text so
+    // far as an answer still arriving, without the actions of a finished one.
+    relay->holdNextAnswer(RecordingRelay::HoldPoint::AfterFirstText);
+    type(screen, question);
+    const QString partial = partialAnswer(screen);
+    ASSERT_FALSE(partial.isEmpty());
+    ASSERT_EQ(screen->messages().size(), 2u);
+    EXPECT_EQ(screen->messages().front().text, question);
+    EXPECT_TRUE(screen->messages().back().isStreaming);
+    EXPECT_TRUE(screen->collectionView()->visibleLastAnswerCell()->actionsStackView()->isHidden());
+    EXPECT_TRUE(screen->requestIsRunning());
+
+    relay->release();
+    ASSERT_TRUE(waitUntil([screen] { return !screen->requestIsRunning(); }, guard));
+    const DisplayMessage& answer = screen->messages().back();
+    EXPECT_FALSE(answer.isStreaming);
+    EXPECT_TRUE(answer.text.startsWith(partial));
+    EXPECT_GT(answer.text.size(), partial.size());
+    EXPECT_TRUE(answer.text.contains(text("turn 1 "))) << answer.text.toStdString();
+    ASSERT_TRUE(drainEvents());
+    AssistantMessageCell* cell = screen->collectionView()->visibleLastAnswerCell();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->responseText(), answer.text);
+    EXPECT_FALSE(cell->actionsStackView()->isHidden());
+
+    const std::vector<Chat> stored = storedChats();
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(stored[0].messages.size(), 1u);
+    const ChatMessage& message = stored[0].messages[0];
+    EXPECT_EQ(message.messageId, 2); // 1 when sent, the next free id once answered
+    EXPECT_EQ(message.request, question);
+    EXPECT_EQ(message.response, answer.text);
+    EXPECT_FALSE(message.openaiResponseId.value_or(QString()).isEmpty());
+    EXPECT_EQ(stored[0].title, titleFromFirstExchange(question, answer.text));
+    EXPECT_EQ(stored[0].lastUsedModel, rawValue(GlobalSettings::defaultModel()));
+}
+
+TEST_F(EndToEndTest, SecondTurnSendsOnlyItsMessageWithThePreviousResponseId) {
+    showChatsTab();
+    ProgrammaticChatViewController* screen = startNewChat();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ask(screen, text("Name three rivers.")).contains(text("turn 1 ")));
+    const QString second = ask(screen, text("Which one is longest?"));
+    // The demo counts the turns of the conversation it continues.
+    EXPECT_TRUE(second.contains(text("turn 2 "))) << second.toStdString();
+
+    const std::vector<Chat> stored = storedChats();
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(stored[0].messages.size(), 2u);
+    const ChatMessage& first = stored[0].messages[0];
+    const ChatMessage& latest = stored[0].messages[1];
+    EXPECT_EQ(first.messageId, 2);
+    EXPECT_EQ(latest.messageId, 4); // 3 when sent
+    EXPECT_EQ(latest.response, second);
+    ASSERT_TRUE(first.openaiResponseId && latest.openaiResponseId);
+    EXPECT_NE(*first.openaiResponseId, *latest.openaiResponseId);
+
+    const std::vector<RecordingRelay::Request> requests = relay->requestsTo(streamPath);
+    ASSERT_EQ(requests.size(), 2u);
+    const QJsonObject opening = json(requests[0]);
+    EXPECT_FALSE(opening.contains(QStringLiteral("previous_response_id")));
+    EXPECT_EQ(roles(opening.value(QStringLiteral("input")).toArray()),
+              (QStringList{text("system"), text("user")}));
+    const QJsonObject continuing = json(requests[1]);
+    EXPECT_EQ(continuing.value(QStringLiteral("previous_response_id")).toString(),
+              *first.openaiResponseId);
+    const QJsonArray input = continuing.value(QStringLiteral("input")).toArray();
+    ASSERT_EQ(roles(input), QStringList{text("user")});
+    EXPECT_TRUE(input[0]
+                    .toObject()
+                    .value(QStringLiteral("content"))
+                    .toString()
+                    .startsWith(text("Which one is longest?")));
+}
+
+TEST_F(EndToEndTest, FailedTurnShowsTheErrorAlertAndLeavesNoUnfinishedMessage) {
+    showChatsTab();
+    ProgrammaticChatViewController* screen = startNewChat();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(ask(screen, text("First question")).isEmpty());
+
+    struct Failure {
+        const char* message;
+        std::function<void()> before;       // before the message is sent
+        std::function<void()> whileWaiting; // once it is sent
+        std::function<void()> after;        // once the alert is gone
+    };
+    const Failure failures[] = {
+        {"backend unreachable", [this] { relay->setRefusing(true); }, [] {},
+         [this] {
+             relay->setRefusing(false);
+         }},
+        {"connection lost in the middle of the answer",
+         [this] { relay->holdNextAnswer(RecordingRelay::HoldPoint::AfterFirstText); },
+         [this, screen] {
+             ASSERT_FALSE(partialAnswer(screen).isEmpty());
+             relay->breakConnections();
+         },
+         [] {
+         }},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.message);
+        const std::size_t bubbles = screen->messages().size();
+        failure.before();
+        type(screen, text(failure.message));
+        failure.whileWaiting();
+        ASSERT_TRUE(waitUntil([screen] { return alert(screen) != nullptr; }, guard));
+        EXPECT_EQ(alert(screen)->alertTitle(), text("Error"));
+        EXPECT_EQ(alert(screen)->message(), text("Failed to get response. Please try again."));
+        // The question stays on screen; its unfinished answer is gone, from
+        // the screen and from the chat.
+        ASSERT_EQ(screen->messages().size(), bubbles + 1);
+        EXPECT_EQ(screen->messages().back().role, DisplayMessage::MessageRole::user);
+        EXPECT_EQ(screen->messages().back().text, text(failure.message));
+        EXPECT_EQ(store->allChats.at(0).messages.size(), 1u);
+        EXPECT_FALSE(screen->requestIsRunning());
+        EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
+        pressOK(alert(screen));
+        failure.after();
+    }
+
+    // The next turn continues from the last answer that arrived.
+    const QString answer = ask(screen, text("Third question"));
+    EXPECT_TRUE(answer.contains(text("turn 2 "))) << answer.toStdString();
+    const std::vector<Chat> stored = storedChats();
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(stored[0].messages.size(), 2u);
+    EXPECT_EQ(stored[0].messages[0].request, text("First question"));
+    EXPECT_EQ(stored[0].messages[1].request, text("Third question"));
+    EXPECT_EQ(stored[0].messages[1].response, answer);
+}
+
+TEST_F(EndToEndTest, LeavingDuringTheFirstAnswerRemovesTheChat) {
+    showChatsTab();
+    struct Moment {
+        const char* name;
+        RecordingRelay::HoldPoint hold;
+    };
+    const Moment moments[] = {
+        {"before the answer starts", RecordingRelay::HoldPoint::BeforeText},
+        {"while the answer arrives", RecordingRelay::HoldPoint::AfterFirstText},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        ProgrammaticChatViewController* screen = startNewChat();
+        ASSERT_NE(screen, nullptr);
+        relay->holdNextAnswer(moment.hold);
+        type(screen, text("A question left behind"));
+        ASSERT_TRUE(waitUntil([this] { return relay->isHolding(); }, guard));
+        if (moment.hold == RecordingRelay::HoldPoint::AfterFirstText) {
+            ASSERT_FALSE(partialAnswer(screen).isEmpty());
+        }
+        goBack(screen);
+        EXPECT_EQ(store->allChats.size(), 0u);
+        EXPECT_EQ(chatListRows(), 0);
+        relay->release();
+    }
+
+    // A later save stores only the chat that got its answer.
+    ProgrammaticChatViewController* screen = startNewChat();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(ask(screen, text("A question answered")).isEmpty());
+    goBack(screen);
+    EXPECT_EQ(chatListRows(), 1);
+    const std::vector<Chat> stored = storedChats();
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(stored[0].messages.size(), 1u);
+    EXPECT_EQ(stored[0].messages[0].request, text("A question answered"));
+}
+
+TEST_F(EndToEndTest, AfterARestartTheChatIsListedAndContinues) {
+    showChatsTab();
+    ProgrammaticChatViewController* screen = startNewChat();
+    ASSERT_NE(screen, nullptr);
+    const QString question = text("Plan a weekend in Lisbon");
+    const QString answer = ask(screen, question);
+    ASSERT_FALSE(answer.isEmpty());
+    const QString title = store->allChats.at(0).title.value_or(QString());
+    ASSERT_FALSE(title.isEmpty());
+
+    // A new start: nothing of the first run's window or store is left, and the
+    // chats come from the preferences file alone (the model choices stay in
+    // the process's standard store).
+    window.reset();
+    store.reset();
+    nextStartDefaults = std::make_unique<DefaultsStore>(AppPaths::preferencesFile());
+    launch(*nextStartDefaults);
+    showChatsTab();
+    ASSERT_EQ(chatListRows(), 1);
+    EXPECT_EQ(chatList()->rowTitle(0), title);
+
+    CollectionView* table = chatList()->tableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->rowRect(0).center());
+    screen = shownChatScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->messages().size(), 2u);
+    EXPECT_EQ(screen->messages()[0].text, question);
+    EXPECT_EQ(screen->messages()[1].text, answer);
+    EXPECT_FALSE(screen->messages()[1].isStreaming);
+
+    // The stored response id carries the conversation over the restart.
+    const QString next = ask(screen, text("Where should I eat?"));
+    EXPECT_TRUE(next.contains(text("turn 2 "))) << next.toStdString();
+    const std::vector<RecordingRelay::Request> requests = relay->requestsTo(streamPath);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(json(requests[1]).value(QStringLiteral("previous_response_id")).toString(),
+              storedChats().at(0).messages.at(0).openaiResponseId.value_or(QString()));
+}
+
+} // namespace
