@@ -31,20 +31,6 @@
         <source>AI Model Selection</source>
         <translation>AI Model Selection</translation>
     </message>
-    <message numerus="yes">
-        <source>%n chat(s)</source>
-        <translation>
-            <numerusform>%n chat</numerusform>
-            <numerusform>%n chats</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n favourite(s)</source>
-        <translation>
-            <numerusform>%n favourite</numerusform>
-            <numerusform>%n favourites</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Copy</source>
         <translation>Copy</translation>
@@ -234,6 +220,74 @@
     <message>
         <source>%1 min ago</source>
         <translation>%1 min ago</translation>
+    </message>
+    <message>
+        <source>Attach a picture</source>
+        <translation>Attach a picture</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Type a message...</source>
+        <translation>Type a message...</translation>
+    </message>
+    <message>
+        <source>Remove picture</source>
+        <translation>Remove picture</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Corvana</source>
+        <translation>Corvana</translation>
+    </message>
+    <message>
+        <source>Vision not supported</source>
+        <translation>Vision not supported</translation>
+    </message>
+    <message>
+        <source>Image analysis requires GPT-5.2. Please switch to GPT-5.2 model.</source>
+        <translation>Image analysis requires GPT-5.2. Please switch to GPT-5.2 model.</translation>
+    </message>
+    <message>
+        <source>Failed to get response. Please try again.</source>
+        <translation>Failed to get response. Please try again.</translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation>Chats</translation>
+    </message>
+    <message>
+        <source>Prompts</source>
+        <translation>Prompts</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Favorites</source>
+        <translation>Favorites</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Help menu</source>
+        <translation>Help menu</translation>
+    </message>
+    <message>
+        <source>What can you do?</source>
+        <translation>What can you do?</translation>
     </message>
 </context>
 </TS>
