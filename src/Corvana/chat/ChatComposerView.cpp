@@ -396,6 +396,21 @@ bool ChatComposerView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void ChatComposerView::setMaximumContentWidth(int width) {
+    m_maximumContentWidth = width;
+    updateSideMargins();
+}
+
+void ChatComposerView::resizeEvent(QResizeEvent* event) {
+    updateSideMargins();
+    QWidget::resizeEvent(event);
+}
+
+void ChatComposerView::updateSideMargins() {
+    const int side = std::max(0, (width() - m_maximumContentWidth) / 2);
+    layout()->setContentsMargins(side, 0, side, 0);
+}
+
 void ChatComposerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));

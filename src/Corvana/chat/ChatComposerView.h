@@ -47,6 +47,9 @@ public:
     void setPreviewImages(const std::vector<QImage>& pictures);
     // The remove buttons of the thumbnails, in picture order.
     QList<QToolButton*> removeButtons() const;
+    // On a wider composer the rows keep to a centred column this wide, in
+    // line with the messages above; the background still spans the width.
+    void setMaximumContentWidth(int width);
 
 signals:
     // Also Enter in the text view while sending is enabled (Shift+Enter: new line).
@@ -59,6 +62,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildPreviewStrip();
@@ -71,6 +75,7 @@ private:
     void placePlaceholder();
     bool handleKeyPress(QKeyEvent* event);
     void previewHeightReached();
+    void updateSideMargins();
 
     QWidget* m_imagePreviewContainer = nullptr;
     QScrollArea* m_imagePreviewScrollView = nullptr;
@@ -85,4 +90,5 @@ private:
     QToolButton* m_sendButton = nullptr;
     QVariantAnimation* m_textHeightAnimation = nullptr;
     QVariantAnimation* m_previewHeightAnimation = nullptr;
+    int m_maximumContentWidth = QWIDGETSIZE_MAX;
 };

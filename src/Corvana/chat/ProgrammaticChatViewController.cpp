@@ -95,6 +95,7 @@ void ProgrammaticChatViewController::viewDidLoad() {
     m_collectionView = new ChatMessagesView(
         m_messages, this, [this](int row) { return isFavoriteRow(row); }, this);
     m_composerView = new ChatComposerView(this);
+    m_composerView->setMaximumContentWidth(ChatMessagesView::maximumColumnWidth);
     m_composerView->setObjectName(QStringLiteral("composerView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

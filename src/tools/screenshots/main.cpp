@@ -1,8 +1,10 @@
-// corvana-screenshots: draws the pictures of the chat screen that the README
-// shows, without a display: the message cells in their states, the picture
+// corvana-screenshots: draws the pictures of the app that the README shows,
+// without a display: the main window after a streamed answer (at a phone's
+// proportions and wide), the message cells in their states, the picture
 // preview, the zoomed text view with its copy confirmation, and the answer once
-// more in the dark look. Every picture is 480 logical pixels wide and rendered
-// at twice that (device pixel ratio 2), in the Fusion style.
+// more in the dark look. Every picture but the wide window is 480 logical
+// pixels wide; all are rendered at twice their logical size (device pixel
+// ratio 2), in the Fusion style.
 //
 //     corvana-screenshots OUTPUT_DIR
 //
@@ -13,6 +15,7 @@
 #include "AppPaths.h"
 #include "AtomicFile.h"
 #include "ChatWindow.h"
+#include "DefaultsStore.h"
 #include "GlobalSettings.h"
 #include "Localizable.h"
 #include "ManualAnimationDriver.h"
@@ -21,9 +24,13 @@
 #include "ViewController.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ImagePreviewViewController.h"
+#include "chat/ProgrammaticChatViewController.h"
 #include "chat/ThinkingIndicator.h"
 #include "chat/TypingIndicator.h"
 #include "chat/ZoomTextViewController.h"
+#include "shell/AITabBarViewController.h"
+#include "shell/MainWindow.h"
+#include "storage/ChatStore.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -32,6 +39,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QStyle>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -44,6 +52,9 @@ constexpr int usageError = 2;
 
 constexpr int pictureWidth = 480;
 constexpr int windowHeight = 860;
+// A desktop window, for the main window laid out wide.
+constexpr int wideWindowWidth = 1280;
+constexpr int wideWindowHeight = 800;
 // Tall enough for every row of a picture to be laid out before the window
 // shrinks to its content.
 constexpr int measuringHeight = 3000;
@@ -153,6 +164,7 @@ public:
     explicit Screenshots(QDir folder)
         : m_folder(std::move(folder)) {
         m_driver.install();
+        m_silentBackend.listen(QHostAddress::LocalHost);
     }
 
     bool takeAll() {
@@ -164,6 +176,8 @@ public:
         answerWithPicture();
         imagePreview();
         zoomScreens();
+        mainWindow(QStringLiteral("main-window"), QSize(pictureWidth, windowHeight));
+        mainWindow(QStringLiteral("main-window-wide"), QSize(wideWindowWidth, wideWindowHeight));
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         QApplication::setPalette(lightPalette());
@@ -318,6 +332,33 @@ private:
         save(chat.window(), name);
     }
 
+    // The whole window after a streamed answer: the chat screen pushed over
+    // the tab container, the answer received in two pieces and then finished.
+    // The turn's request goes to a local server that never answers; the
+    // answer is handed to the screen as the streaming client hands it.
+    void mainWindow(const QString& name, QSize size) {
+        ChatStore store(DefaultsStore::standard(), AppPaths::documentsDirectory());
+        store.allChats.push_back(store.newChat());
+        MainWindow window(store);
+        window.resize(size);
+        window.show();
+        settle();
+        ProgrammaticChatViewController* chat = window.tabBarViewController()->openChat(0);
+        if (!chat) {
+            fail(name, QStringLiteral("the chat screen cannot be opened"));
+            return;
+        }
+        chat->streamingConfiguration.backendBaseURL =
+            u"http://127.0.0.1:" + QString::number(m_silentBackend.serverPort());
+        settle();
+        chat->sendMessage(quadraticQuestion, {});
+        chat->streamingDidReceiveText(quadraticAnswer.left(quadraticAnswer.size() / 2));
+        settle();
+        chat->streamingDidComplete(quadraticAnswer, QStringLiteral("resp_sample"));
+        settle();
+        save(window, name);
+    }
+
     void showSegment(ZoomTextViewController& zoom, int segment) {
         zoom.segmentedLanguageControl()->setSelectedSegmentIndex(segment);
         zoom.segmentedControlChanged();
@@ -355,6 +396,7 @@ private:
     QDir m_folder;
     ManualAnimationDriver m_driver;
     const QImage m_landscape = SamplePictures::sunsetLake();
+    QTcpServer m_silentBackend; // accepts and never answers
     bool m_succeeded = true;
 };
 

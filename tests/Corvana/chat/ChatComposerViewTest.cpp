@@ -360,4 +360,26 @@ TEST_F(ChatComposerViewTest, SpansTheWindowWithTheTextViewTakingTheRoomBetweenTh
     }
 }
 
+TEST_F(ChatComposerViewTest, AWideComposerKeepsItsRowsToTheCentredColumn) {
+    composer->setMaximumContentWidth(820);
+    const auto span = [this] {
+        const QRect attach(composer->attachImageButton()->mapTo(composer, QPoint(0, 0)),
+                           composer->attachImageButton()->size());
+        const QRect send(composer->sendButton()->mapTo(composer, QPoint(0, 0)),
+                         composer->sendButton()->size());
+        return std::pair(attach.left(), composer->width() - 1 - send.right());
+    };
+    window.resize(480, 500); // narrower than the column: the rows use the whole width
+    settle();
+    const auto [narrowLeft, narrowRight] = span();
+    EXPECT_LE(narrowLeft, 24);
+
+    window.resize(1400, 500);
+    settle();
+    const auto [left, right] = span();
+    EXPECT_EQ(composer->width(), 1400);
+    EXPECT_EQ(left, (1400 - 820) / 2 + narrowLeft);
+    EXPECT_EQ(right, (1400 - 820) / 2 + narrowRight);
+}
+
 } // namespace
