@@ -1,14 +1,15 @@
 #include "library/ChatListProgrammaticCell.h"
 #include "SystemColors.h"
 
+#include "ElidedText.h"
 #include "Symbols.h"
+#include "SystemFont.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QStringList>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -20,46 +21,6 @@ constexpr int lineGap = 3;
 constexpr int chevronSize = 14;
 constexpr int chevronGap = 12;
 constexpr qreal cornerRadius = 10;
-
-QFont systemFont(int pixelSize, QFont::Weight weight) {
-    QFont result = QApplication::font();
-    result.setPixelSize(pixelSize);
-    result.setWeight(weight);
-    return result;
-}
-
-// The first lines of text wrapped at width, the last one ending in an
-// ellipsis when text is left over. Line breaks inside the text count as
-// blanks: a row shows one paragraph.
-QStringList wrappedLines(const QString& text, const QFont& font, int width, int maximumLines) {
-    QString flat = text;
-    for (QChar& character : flat) {
-        if (character.isSpace())
-            character = QLatin1Char(' ');
-    }
-    QTextLayout layout(flat, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    while (lines.size() < maximumLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == maximumLines - 1) {
-            lines.append(
-                QFontMetrics(font).elidedText(flat.mid(line.textStart()), Qt::ElideRight, width));
-        } else {
-            lines.append(flat.mid(line.textStart(), line.textLength()));
-        }
-    }
-    layout.endLayout();
-    if (lines.isEmpty())
-        lines.append(QString());
-    return lines;
-}
 
 } // namespace
 
@@ -100,15 +61,7 @@ void ChatListProgrammaticCell::configure(const QString& title, const QString& su
     updateGeometry();
 }
 
-void ChatListProgrammaticCell::setSelected(bool selected) {
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    update();
-}
-
 void ChatListProgrammaticCell::prepareForReuse() {
-    setSelected(false);
     configure({}, {});
 }
 
@@ -119,7 +72,7 @@ int ChatListProgrammaticCell::textWidth(int cellWidth) const {
 int ChatListProgrammaticCell::titleHeight(int cellWidth) const {
     const QFont& titleFont = m_titleLabel->font();
     const auto lines = static_cast<int>(
-        wrappedLines(m_title, titleFont, textWidth(cellWidth), maximumTitleLines).size());
+        ElidedText::lines(m_title, titleFont, textWidth(cellWidth), maximumTitleLines).size());
     return lines * QFontMetrics(titleFont).lineSpacing();
 }
 
@@ -142,8 +95,9 @@ void ChatListProgrammaticCell::resizeEvent(QResizeEvent* event) {
 
 void ChatListProgrammaticCell::placeContents() {
     const int available = textWidth(width());
-    m_titleLabel->setText(wrappedLines(m_title, m_titleLabel->font(), available, maximumTitleLines)
-                              .join(QLatin1Char('\n')));
+    m_titleLabel->setText(
+        ElidedText::lines(m_title, m_titleLabel->font(), available, maximumTitleLines)
+            .join(QLatin1Char('\n')));
     const int titleBottom = verticalPadding + titleHeight(width());
     m_titleLabel->setGeometry(horizontalPadding, verticalPadding, available,
                               titleBottom - verticalPadding);
@@ -158,7 +112,7 @@ void ChatListProgrammaticCell::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor text = palette().color(QPalette::WindowText);
     QColor fill;
-    if (m_selected) {
+    if (isSelected()) {
         fill = SystemColors::blue();
         fill.setAlphaF(isHighlighted() ? 0.24F : 0.16F);
     } else if (isHighlighted() || underMouse()) {

@@ -23,8 +23,6 @@ public:
 
     // An empty subtitle hides its line.
     void configure(const QString& title, const QString& subtitle);
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
 
     // The full title; titleLabel() shows it cut to two lines.
     QString title() const { return m_title; }
@@ -46,7 +44,6 @@ private:
     void placeContents();
 
     QString m_title;
-    bool m_selected = false;
     QLabel* m_titleLabel;
     QLabel* m_subtitleLabel;
     QLabel* m_chevron;

@@ -3,14 +3,15 @@
 
 #include "AlertController.h"
 #include "CollectionView.h"
+#include "FilledButtonStyle.h"
 #include "GlobalSettings.h"
 #include "Localizable.h"
 #include "Symbols.h"
+#include "SystemFont.h"
 #include "library/ChatListProgrammaticCell.h"
 #include "library/RelativeTime.h"
 #include "storage/ChatStore.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,23 +30,6 @@ constexpr int sideMargin = 16;
 constexpr int buttonHeight = 50;
 constexpr int buttonIconSize = 20;
 constexpr int tableTopGap = 8;
-
-// A filled button with medium corners; lighter under the mouse, darker while
-// pressed, with a ring when it has the keyboard focus.
-const char* const newChatButtonStyle = R"(
-QPushButton { background: #007AFF; color: white; border: none; border-radius: 10px;
-              padding: 0 16px; }
-QPushButton:hover { background: #1A88FF; }
-QPushButton:pressed { background: #0062CC; }
-QPushButton:focus { border: 2px solid #99CAFF; }
-)";
-
-QFont systemFont(int pixelSize, QFont::Weight weight) {
-    QFont font = QApplication::font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 qint64 sortTime(const Chat& chat) {
     return chat.lastUpdated ? chat.lastUpdated->toMSecsSinceEpoch()
@@ -81,7 +65,7 @@ QPushButton* ProgrammaticChatListViewController::newChatButton() {
         Symbols::icon(QStringLiteral("plus.bubble.fill"), Qt::white, buttonIconSize));
     m_newChatButton->setIconSize(QSize(buttonIconSize, buttonIconSize));
     m_newChatButton->setFont(systemFont(17, QFont::DemiBold));
-    m_newChatButton->setStyleSheet(QString::fromLatin1(newChatButtonStyle));
+    m_newChatButton->setStyleSheet(filledButtonStyle(10));
     m_newChatButton->setCursor(Qt::PointingHandCursor);
     connect(m_newChatButton, &QPushButton::clicked, this,
             &ProgrammaticChatListViewController::startNewChatTapped);
@@ -100,11 +84,16 @@ CollectionView* ProgrammaticChatListViewController::tableView() {
         auto* cell =
             static_cast<ChatListProgrammaticCell*>(list.dequeueReusableCell(cellIdentifier));
         cell->configure(rowTitle(row), rowSubtitle(row));
-        cell->setSelected(row == selectedRow());
         return cell;
     });
+    m_tableView->setRowSelectable([](int) { return true; });
     connect(m_tableView, &CollectionView::rowClicked, this,
             &ProgrammaticChatListViewController::didSelectRow);
+    connect(m_tableView, &CollectionView::rowActivated, this, [this](int row) {
+        const std::vector<std::size_t> indices = sortedChatIndices();
+        if (static_cast<std::size_t>(row) < indices.size())
+            openChat(indices[row]);
+    });
     connect(m_tableView, &CollectionView::rowContextMenuRequested, this,
             &ProgrammaticChatListViewController::showRowActions);
     m_tableView->installEventFilter(this);
@@ -327,80 +316,28 @@ void ProgrammaticChatListViewController::showRenameDialog(std::size_t chatIndex)
 // Keyboard -------------------------------------------------------------------
 
 int ProgrammaticChatListViewController::selectedRow() const {
-    if (!m_selectedChatId)
-        return -1;
-    const std::vector<std::size_t> indices = sortedChatIndices();
-    for (std::size_t row = 0; row < indices.size(); ++row) {
-        if (m_store.allChats[indices[row]].chatId == *m_selectedChatId)
-            return static_cast<int>(row);
-    }
-    return -1;
+    return m_tableView ? m_tableView->selectedRow() : -1;
 }
 
 void ProgrammaticChatListViewController::setSelectedRow(int row) {
-    const std::vector<std::size_t> indices = sortedChatIndices();
-    const bool valid = row >= 0 && static_cast<std::size_t>(row) < indices.size();
-    const int previous = selectedRow();
-    m_selectedChatId = valid ? std::optional(m_store.allChats[indices[row]].chatId) : std::nullopt;
-    for (int changed : {previous, valid ? row : -1}) {
-        if (auto* cell = static_cast<ChatListProgrammaticCell*>(tableView()->cellForRow(changed)))
-            cell->setSelected(changed == row);
-    }
-    if (!valid)
-        return;
-    // Scrolls only as far as needed to show the whole row.
-    const QRect rect = tableView()->rowRect(row);
-    if (rect.top() < 0)
-        tableView()->scrollToItem(row, true, CollectionView::ScrollPosition::Top);
-    else if (rect.bottom() >= tableView()->viewport()->height())
-        tableView()->scrollToItem(row, true, CollectionView::ScrollPosition::Bottom);
+    tableView()->setSelectedRow(row);
 }
 
-// Without a selection either arrow selects the first row.
-void ProgrammaticChatListViewController::moveSelection(int step) {
-    const auto count = static_cast<int>(m_store.allChats.size());
-    if (count == 0)
-        return;
-    const int current = selectedRow();
-    setSelectedRow(current < 0 ? 0 : std::clamp(current + step, 0, count - 1));
-}
-
-bool ProgrammaticChatListViewController::handleTableKey(const QKeyEvent& event) {
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const int row = selectedRow();
-    switch (event.key()) {
-    case Qt::Key_Up:
-        moveSelection(-1);
-        return true;
-    case Qt::Key_Down:
-        moveSelection(1);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (row >= 0)
-            openChat(sortedChatIndices()[row]);
-        return row >= 0;
-    case Qt::Key_Delete:
-        if (row >= 0)
-            confirmDeletion(sortedChatIndices()[row]);
-        return row >= 0;
-    default:
-        return false;
-    }
-}
-
+// Up/Down/Enter are the list's own; Delete asks before deleting the selected
+// chat, and the menu key opens its menu just below its title.
 bool ProgrammaticChatListViewController::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_tableView)
         return ViewController::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress)
-        return handleTableKey(*static_cast<QKeyEvent*>(event));
-    // The menu key opens the selected row's menu just below that row's title.
+    const int row = selectedRow();
+    if (row < 0)
+        return false;
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        confirmDeletion(sortedChatIndices()[row]);
+        return true;
+    }
     if (event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-        const int row = selectedRow();
-        if (row < 0)
-            return false;
         const QRect rect = m_tableView->rowRect(row);
         showRowActions(row, m_tableView->viewport()->mapToGlobal(
                                 rect.topLeft() + QPoint(sideMargin, rect.height() / 2)));

@@ -68,7 +68,8 @@ public:
     // Asks for a new title; blanks around it are dropped, an empty one ignored.
     void showRenameDialog(std::size_t chatIndex);
 
-    // The row of the keyboard selection, or -1.
+    // The row of the keyboard selection, or -1; it follows its chat when the
+    // rows move.
     int selectedRow() const;
     void setSelectedRow(int row);
 
@@ -91,14 +92,10 @@ private:
     std::optional<std::size_t> chatIndexForId(std::int64_t chatId) const;
     void reloadTable();
     void placeContents();
-    void moveSelection(int step);
     void showRowActions(int row, const QPoint& globalPosition);
-    bool handleTableKey(const QKeyEvent& event);
 
     ChatStore& m_store;
     QPushButton* m_newChatButton = nullptr;
     CollectionView* m_tableView = nullptr;
     QLabel* m_emptyStateLabel = nullptr;
-    // The keyboard selection follows its chat when rows move.
-    std::optional<std::int64_t> m_selectedChatId;
 };

@@ -93,6 +93,7 @@ void CollectionView::recycleCell(CollectionViewCell* cell) {
     cell->hide();
     cell->setGraphicsEffect(nullptr); // ends an insertion fade
     cell->setHighlighted(false);
+    cell->setSelected(false);
     QList<CollectionViewCell*>& pool = m_pool[cell->reuseIdentifier()];
     if (pool.size() < maximumPooledCells)
         pool.append(cell);
@@ -169,6 +170,9 @@ void CollectionView::apply(QList<ItemIdentifier> items, bool animated) {
         recycleCell(it.value());
         it = m_cells.erase(it);
     }
+    // Checked before the layout, which configures the new rows' cells.
+    if (m_selectedKey && !isSelectable(selectedRow()))
+        setSelectedKey(std::nullopt);
     rebuildExtents();
     layoutRows();
 
@@ -200,6 +204,8 @@ void CollectionView::reconfigureItems(const QList<ItemIdentifier>& items) {
                 if (configured)
                     m_cells.insert(key, configured);
             }
+            if (configured)
+                configured->setSelected(m_selectedKey == key);
             measureRow(row);
         }
     }
@@ -218,14 +224,82 @@ void CollectionView::rebuildExtents() {
     m_extents.assign(extents);
 }
 
+// Selection --------------------------------------------------------------------
+
+void CollectionView::setRowSelectable(std::function<bool(int row)> selectable) {
+    m_rowSelectable = std::move(selectable);
+    if (m_selectedKey && !isSelectable(selectedRow()))
+        setSelectedKey(std::nullopt);
+}
+
+int CollectionView::selectedRow() const {
+    return m_selectedKey ? m_rowIndex.value(*m_selectedKey, -1) : -1;
+}
+
+void CollectionView::setSelectedRow(int row) {
+    if (!isSelectable(row)) {
+        setSelectedKey(std::nullopt);
+        return;
+    }
+    setSelectedKey(m_rows.at(row).key);
+    scrollToShow(row);
+}
+
+bool CollectionView::isSelectable(int row) const {
+    return row >= 0 && row < rowCount() && m_rowSelectable && m_rowSelectable(row);
+}
+
+void CollectionView::setSelectedKey(std::optional<RowKey> key) {
+    if (key == m_selectedKey)
+        return;
+    if (m_selectedKey) {
+        if (CollectionViewCell* cell = m_cells.value(*m_selectedKey))
+            cell->setSelected(false);
+    }
+    m_selectedKey = std::move(key);
+    if (m_selectedKey) {
+        if (CollectionViewCell* cell = m_cells.value(*m_selectedKey))
+            cell->setSelected(true);
+    }
+}
+
+// The next selectable row in the step's direction; without a selection, the
+// first selectable row. At either end the selection stays where it is.
+void CollectionView::moveSelection(int step) {
+    const int current = selectedRow();
+    const int direction = current < 0 ? 1 : step;
+    for (int row = current < 0 ? 0 : current + step; row >= 0 && row < rowCount();
+         row += direction) {
+        if (isSelectable(row)) {
+            setSelectedRow(row);
+            return;
+        }
+    }
+    if (current >= 0)
+        scrollToShow(current);
+}
+
+// A row above the viewport, or taller than it, comes in at the top; one below
+// it at the bottom; a row already shown whole does not move.
+void CollectionView::scrollToShow(int row) {
+    const QRect rect = rowRect(row);
+    const int height = viewport()->height();
+    if (rect.top() < 0 || rect.height() > height)
+        scrollToItem(row, true, ScrollPosition::Top);
+    else if (rect.bottom() >= height)
+        scrollToItem(row, true, ScrollPosition::Bottom);
+}
+
 // Rows and heights -----------------------------------------------------------
 
 void CollectionView::configureRow(int row) {
     const RowKey& key = m_rows.at(row).key;
     if (m_cells.contains(key) || !m_cellProvider)
         return;
-    if (CollectionViewCell* cell = m_cellProvider(*this, row, key.identifier))
+    if (CollectionViewCell* cell = m_cellProvider(*this, row, key.identifier)) {
+        cell->setSelected(m_selectedKey == key);
         m_cells.insert(key, cell);
+    }
 }
 
 bool CollectionView::measureRow(int row) {
@@ -551,10 +625,21 @@ void CollectionView::keyPressEvent(QKeyEvent* event) {
         scrollByUser(-page, true);
         break;
     case Qt::Key_Down:
-        scrollByUser(lineStep, true);
+    case Qt::Key_Up: {
+        const int step = event->key() == Qt::Key_Down ? 1 : -1;
+        if (m_rowSelectable)
+            moveSelection(step);
+        else
+            scrollByUser(step * lineStep, true);
         break;
-    case Qt::Key_Up:
-        scrollByUser(-lineStep, true);
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selectedRow() < 0) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        emit rowActivated(selectedRow());
         break;
     case Qt::Key_Home:
         emit scrolledByUser();

@@ -46,6 +46,16 @@
 // every scroll the user starts (wheel, keys, scroll bar). A click
 // on a cell that the cell does not consume is reported as rowClicked().
 //
+// Selection: a list that wants a keyboard selection says which rows can carry
+// it with setRowSelectable() (`[](int) { return true; }` for every row; false
+// for e.g. section headers). From then on Up/Down move the selection to the
+// next selectable row in that direction (the first arrow selects the first
+// selectable row) instead of scrolling, and Enter/Return emits rowActivated()
+// for the selected row. The selection belongs to the row's identity: it
+// follows its identifier through apply() and ends (-1) when that row is
+// removed or can no longer be selected. Selecting a row scrolls only as far
+// as needed to show it whole. The row's cell is told with setSelected().
+//
 // Main thread only, like every widget.
 
 #include "CollectionViewCell.h"
@@ -60,6 +70,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -117,6 +128,16 @@ public:
     // The first row with this identifier, or -1.
     int indexOf(const ItemIdentifier& identifier) const;
 
+    // Selection ------------------------------------------------------------
+    // Which rows can be selected; without a rule (the default, or an empty
+    // function) none can, and Up/Down scroll.
+    void setRowSelectable(std::function<bool(int row)> selectable);
+    // The selected row, or -1.
+    int selectedRow() const;
+    // Selects the row and scrolls it into view; -1, or a row that cannot be
+    // selected, clears the selection.
+    void setSelectedRow(int row);
+
     // Layout ---------------------------------------------------------------
     QMargins contentInsets() const { return m_insets; }
     void setContentInsets(QMargins insets);
@@ -150,6 +171,8 @@ public:
 signals:
     // A left click on a row that its cell did not consume.
     void rowClicked(int row);
+    // Enter or Return while a row is selected.
+    void rowActivated(int row);
     // A context-menu request (right click, menu key) on a row.
     void rowContextMenuRequested(int row, const QPoint& globalPosition);
     // The user started scrolling (wheel, keys, scroll bar).
@@ -206,6 +229,12 @@ private:
     void fadeIn(CollectionViewCell* cell);
     void setHighlightedRow(int row);
 
+    // Selection
+    bool isSelectable(int row) const;
+    void setSelectedKey(std::optional<RowKey> key);
+    void moveSelection(int step);
+    void scrollToShow(int row);
+
     // Scrolling
     int targetOffset(int row, ScrollPosition position) const;
     void scrollToTarget(const std::function<int()>& target, bool animated, int milliseconds);
@@ -237,6 +266,9 @@ private:
     QVariantAnimation* m_scrollAnimation = nullptr;
     int m_scrollAnimationStart = 0;
     std::function<int()> m_scrollAnimationTarget;
+
+    std::function<bool(int)> m_rowSelectable;
+    std::optional<RowKey> m_selectedKey;
 
     int m_pressedRow = -1;
     QPoint m_pressPosition;

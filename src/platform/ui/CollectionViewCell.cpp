@@ -9,3 +9,10 @@ void CollectionViewCell::setHighlighted(bool highlighted) {
     m_highlighted = highlighted;
     highlightChanged();
 }
+
+void CollectionViewCell::setSelected(bool selected) {
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}

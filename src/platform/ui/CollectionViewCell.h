@@ -18,6 +18,8 @@
 // Clicks that the cell does not consume (mouse events it ignores, as plain
 // QWidgets and QLabels do) reach the list, which highlights the row while the
 // button is down and reports the click as CollectionView::rowClicked.
+// The list also tells the cell whether its row holds the keyboard selection
+// (setSelected(); false again before the cell is reused).
 
 #include <QString>
 #include <QWidget>
@@ -36,6 +38,11 @@ public:
     // True while the mouse button is down on the cell's row (pressed look).
     bool isHighlighted() const { return m_highlighted; }
 
+    // The keyboard selection is on the cell's row; set by the list. An
+    // override that shows it calls this one, which stores it and repaints.
+    virtual void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+
     // Called by the list just before a recycled cell is handed out again.
     virtual void prepareForReuse() {}
 
@@ -49,4 +56,5 @@ private:
 
     QString m_reuseIdentifier;
     bool m_highlighted = false;
+    bool m_selected = false;
 };

@@ -2,6 +2,7 @@
 
 #include "NavigationBar.h"
 
+#include <QKeyEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QShortcut>
@@ -73,7 +74,10 @@ void NavigationController::setViewControllers(QList<ViewController*> screens, bo
     }
     if (unique.isEmpty())
         return;
-    finishRunningTransition();
+    ViewController* to = unique.last();
+    const bool topKeepsSliding = m_animation && topViewController() == to;
+    if (!topKeepsSliding)
+        finishRunningTransition();
     const QList<ViewController*> old = viewControllers();
     ViewController* from = old.isEmpty() ? nullptr : old.last();
     QList<ViewController*> removed;
@@ -86,9 +90,25 @@ void NavigationController::setViewControllers(QList<ViewController*> screens, bo
             adopt(screen);
     }
     m_stack = {unique.begin(), unique.end()};
-    ViewController* to = unique.last();
+    if (topKeepsSliding) {
+        rewriteBeneathSlidingTop(removed);
+        return;
+    }
     const Direction direction = old.contains(to) ? Direction::Backward : Direction::Forward;
     transition(from == to ? nullptr : from, to, direction, animated && from != to, removed);
+}
+
+// The top is still sliding in (a push followed at once by a rewrite of what
+// lies beneath it): the slide goes on, and the screens taken out go when it
+// ends, after their disappearance callbacks.
+void NavigationController::rewriteBeneathSlidingTop(const QList<ViewController*>& removed) {
+    updateBar();
+    for (ViewController* screen : removed) {
+        connect(m_animation, &QAbstractAnimation::finished, screen, [screen] {
+            screen->hide();
+            screen->deleteLater();
+        });
+    }
 }
 
 void NavigationController::adopt(ViewController* screen) {
@@ -209,6 +229,25 @@ void NavigationController::resizeEvent(QResizeEvent* event) {
     m_content->setGeometry(contentRect());
     for (ViewController* screen : viewControllers())
         screen->setGeometry(m_content->rect());
+}
+
+// Reached only when the focused widget and its parents below the stack left
+// the key unused (a menu or a completer popup takes it before).
+void NavigationController::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        viewControllers().size() > 1 && !isCoveredByPresentedScreen()) {
+        popViewController(true);
+        event->accept();
+        return;
+    }
+    ViewController::keyPressEvent(event);
+}
+
+// True when a screen presented over the window is neither this stack nor one
+// that holds it.
+bool NavigationController::isCoveredByPresentedScreen() const {
+    const ViewController* top = ViewController::topmostPresented(window());
+    return top && top->presentingViewController() && top != this && !top->isAncestorOf(this);
 }
 
 void NavigationController::viewWillAppear(bool animated) {

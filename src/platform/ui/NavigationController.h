@@ -3,6 +3,8 @@
 // A navigation stack: screens pushed on top of each other, the top one
 // shown under a navigation bar that follows its title and items. Push and
 // pop slide (animated) or switch at once. The stack owns its screens.
+// Escape goes back (pops the top screen, animated) when no widget inside took
+// the key and nothing is presented over the stack.
 
 #include "ViewController.h"
 
@@ -28,7 +30,8 @@ public:
     // Rewrites the stack: screens that are not in `screens` any more are
     // deleted later, new ones are taken over; the transition slides as a push
     // when the new top was not in the stack, as a pop otherwise. An empty
-    // list is ignored.
+    // list is ignored. While the top slides in, a rewrite that keeps it lets
+    // the slide finish (push, then take the screens beneath out).
     void setViewControllers(QList<ViewController*> screens, bool animated);
 
     QList<ViewController*> viewControllers() const;
@@ -41,6 +44,7 @@ protected:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class Direction { Forward, Backward };
@@ -48,10 +52,12 @@ private:
     void transition(ViewController* from, ViewController* to, Direction direction, bool animated,
                     QList<ViewController*> removed);
     void finishRunningTransition();
+    void rewriteBeneathSlidingTop(const QList<ViewController*>& removed);
     void adopt(ViewController* screen);
     void followTop();
     void updateBar();
     QRect contentRect() const;
+    bool isCoveredByPresentedScreen() const;
 
     NavigationBar* m_bar;
     QWidget* m_content;

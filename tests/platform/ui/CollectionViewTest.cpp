@@ -1,5 +1,6 @@
 // The virtualised list, driven offscreen with small label cells: reuse,
-// sizing, snapshots, in-place reconfiguration, anchoring, scrolling, clicks.
+// sizing, snapshots, in-place reconfiguration, anchoring, scrolling, clicks,
+// the keyboard selection.
 
 #include "CollectionView.h"
 #include "WaitUntil.h"
@@ -508,6 +509,132 @@ TEST_F(CollectionViewTest, AnimatedApplyFadesInsertedRowsInAndThenRemovesTheEffe
     next.append(QStringLiteral("text-later"));
     view.apply(next, false);
     EXPECT_EQ(cell(6)->graphicsEffect(), nullptr);
+}
+
+QStringList ids(std::initializer_list<const char*> latin1) {
+    QStringList list;
+    for (const char* identifier : latin1)
+        list.append(QString::fromLatin1(identifier));
+    return list;
+}
+
+// Rows whose identifier starts with "header" cannot be selected.
+void selectAllButHeaders(CollectionView& view) {
+    view.setRowSelectable(
+        [&view](int row) { return !view.items().at(row).startsWith(QLatin1String("header")); });
+}
+
+TEST_F(CollectionViewTest, ArrowsMoveTheSelectionOverSelectableRowsOnly) {
+    view.apply(ids({"header-a", "text-1", "header-b", "text-3", "text-4"}), false);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Return); // nothing selected: nothing to activate
+    selectAllButHeaders(view);
+    QSignalSpy activated(&view, &CollectionView::rowActivated);
+    struct Step {
+        Qt::Key key;
+        int selected;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, 1},   // the first arrow selects the first selectable row
+        {Qt::Key_Up, 1},   // nothing selectable above
+        {Qt::Key_Down, 3}, // over the header
+        {Qt::Key_Down, 4}, {Qt::Key_Down, 4}, {Qt::Key_Up, 3}, {Qt::Key_Up, 1},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(&view, step.key);
+        EXPECT_EQ(view.selectedRow(), step.selected);
+        for (int row = 0; row < view.rowCount(); ++row)
+            EXPECT_EQ(cell(row)->isSelected(), row == step.selected) << "row " << row;
+    }
+    EXPECT_EQ(view.contentOffset(), 0);
+    EXPECT_TRUE(activated.isEmpty());
+
+    QTest::keyClick(&view, Qt::Key_Enter);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_EQ(activated.size(), 2);
+    EXPECT_EQ(activated.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(activated.at(1).at(0).toInt(), 3);
+
+    view.setSelectedRow(2); // a header clears the selection
+    EXPECT_EQ(view.selectedRow(), -1);
+    EXPECT_FALSE(cell(3)->isSelected());
+}
+
+TEST_F(CollectionViewTest, WithoutSelectableRowsArrowsScrollAndSelectNothing) {
+    view.apply(rows(100), false);
+    view.setSelectedRow(3);
+    EXPECT_EQ(view.selectedRow(), -1);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_TRUE(waitUntil([&] { return view.contentOffset() == 30; }));
+    EXPECT_EQ(view.selectedRow(), -1);
+}
+
+TEST_F(CollectionViewTest, TheSelectionFollowsItsIdentifierAndEndsWithItsRow) {
+    selectAllButHeaders(view);
+    view.apply(rows(4), false);
+    view.setSelectedRow(2);
+
+    const struct {
+        const char* name;
+        QStringList items;
+        int selected;
+    } cases[] = {
+        {"insert above", ids({"text-new", "text-0", "text-1", "text-2", "text-3"}), 3},
+        {"reordered", ids({"text-2", "text-new", "text-0"}), 0},
+        {"unchanged", ids({"text-2", "text-new", "text-0"}), 0},
+        {"removed", ids({"text-new", "text-0"}), -1},
+        {"back again", ids({"text-new", "text-2"}), -1},
+    };
+    for (const auto& c : cases) {
+        view.apply(c.items, false);
+        EXPECT_EQ(view.selectedRow(), c.selected) << c.name;
+        for (int row = 0; row < view.rowCount(); ++row)
+            EXPECT_EQ(cell(row)->isSelected(), row == c.selected) << c.name << " row " << row;
+    }
+
+    // A row that turns into one that cannot be selected loses the selection.
+    view.setSelectedRow(1);
+    view.setRowSelectable([](int row) { return row != 1; });
+    EXPECT_EQ(view.selectedRow(), -1);
+    EXPECT_FALSE(cell(1)->isSelected());
+}
+
+TEST_F(CollectionViewTest, SelectingScrollsOnlyAsFarAsNeededAndReusedCellsForgetIt) {
+    selectAllButHeaders(view);
+    const QStringList identifiers = rows(300);
+    setVariedTexts(identifiers);
+    view.apply(identifiers, false);
+    const int lastVisible = view.visibleRows().constLast();
+    const auto wholeRowShown = [&](int row) {
+        const QRect rect = view.rowRect(row);
+        return rect.top() >= 0 && rect.bottom() < viewportHeight();
+    };
+
+    view.setSelectedRow(1); // already shown whole: no scroll
+    EXPECT_EQ(view.contentOffset(), 0);
+
+    view.setSelectedRow(lastVisible);
+    EXPECT_TRUE(waitUntil([&] {
+        return view.rowRect(lastVisible).bottom() + 1 + view.contentInsets().bottom() ==
+               viewportHeight();
+    })) << view.rowRect(lastVisible).bottom();
+    const int offsetAtBottom = view.contentOffset();
+    EXPECT_GT(offsetAtBottom, 0);
+    QTest::keyClick(&view, Qt::Key_Up); // the row above is shown whole already
+    EXPECT_EQ(view.contentOffset(), offsetAtBottom);
+
+    view.setSelectedRow(250);
+    EXPECT_TRUE(waitUntil([&] { return wholeRowShown(250) && view.cellForRow(1) == nullptr; }));
+    EXPECT_TRUE(cell(250)->isSelected());
+    // The cells that came back from rows far above were reset.
+    for (const int row : view.visibleRows())
+        EXPECT_EQ(cell(row)->isSelected(), row == 250) << "row " << row;
+
+    view.setSelectedRow(2); // above the viewport: it comes in at the top
+    EXPECT_TRUE(waitUntil(
+        [&] { return view.rowRect(2).top() == view.contentInsets().top() && cell(2) != nullptr; }));
+    EXPECT_TRUE(cell(2)->isSelected());
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "ViewController.h"
 #include "WaitUntil.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -47,6 +49,20 @@ template <typename... Pointers> bool deleted(const Pointers&... pointers) {
         return (pointers.isNull() && ...);
     });
 }
+
+// A field that uses Escape itself (as an editor cancelling an edit would).
+class EscapeConsumingField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape)
+            event->accept();
+        else
+            QLineEdit::keyPressEvent(event);
+    }
+};
 
 QStringList events(std::initializer_list<const char*> names) {
     QStringList list;
@@ -169,6 +185,29 @@ TEST_F(NavigationTest, RewritingTheStackKeepsTheRightTopAndBackTitle) {
     EXPECT_EQ(navigation->viewControllers(), QList<ViewController*>{root});
 }
 
+// A push followed at once by a rewrite of what lies beneath the new top (a
+// screen that hands over to the next one and leaves the stack): the slide goes
+// on and the screen taken out goes once it is over.
+TEST_F(NavigationTest, RewritingBeneathATopStillSlidingInLetsTheSlideFinish) {
+    QPointer<RecordingScreen> handOver = screen("B");
+    navigation->pushViewController(handOver, false);
+    ASSERT_TRUE(settledOn(handOver));
+    log.clear();
+
+    QPointer<RecordingScreen> next = screen("C");
+    navigation->pushViewController(next, true);
+    navigation->setViewControllers({root, next}, false);
+    EXPECT_EQ(navigation->viewControllers(), (QList<ViewController*>{root, next}));
+    EXPECT_EQ(bar()->backButton()->text(), QStringLiteral("A"));
+    EXPECT_NE(next->pos(), QPoint(0, 0)); // still sliding in
+    EXPECT_TRUE(handOver->isVisible());
+
+    ASSERT_TRUE(settledOn(next));
+    EXPECT_TRUE(deleted(handOver));
+    EXPECT_EQ(log, events({"C:load", "B:willDisappear", "C:willAppear", "B:didDisappear",
+                           "C:didAppear"}));
+}
+
 TEST_F(NavigationTest, BarFollowsTheTopScreensTitleAndItems) {
     RecordingScreen* chat = screen("Chat");
     navigation->pushViewController(chat, false);
@@ -208,6 +247,73 @@ TEST_F(NavigationTest, BarFollowsTheTopScreensTitleAndItems) {
     EXPECT_TRUE(bar()->rightButtons().isEmpty());
     chat->setTitle(QStringLiteral("Gone"));
     EXPECT_EQ(barTitle(), QStringLiteral("A"));
+}
+
+// Escape, delivered to the window as a key press is, reaches the stack only
+// when no widget on the way used it: then it pops the top screen, but never
+// the root and never from under a presented screen.
+TEST_F(NavigationTest, EscapeGoesBackUnlessSomethingElseUsesTheKey) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto pressEscape = [this] {
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    };
+    struct Case {
+        const char* name;
+        bool consumingField;
+        bool menuOpen;
+        bool presentedOver;
+        bool pops;
+    };
+    const Case cases[] = {
+        {"plain field", false, false, false, true},
+        {"field using the key", true, false, false, false},
+        {"menu open", false, true, false, false},
+        {"screen presented over the window", false, false, true, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QPointer<RecordingScreen> pushed = screen("B");
+        QLineEdit* field =
+            test.consumingField ? new EscapeConsumingField(pushed) : new QLineEdit(pushed);
+        navigation->pushViewController(pushed, false);
+        ASSERT_TRUE(settledOn(pushed));
+        field->setFocus();
+        QMenu menu; // no parent: it outlives the popped screen
+        menu.addAction(QStringLiteral("Item"));
+        if (test.menuOpen) {
+            menu.popup(pushed->mapToGlobal(QPoint(20, 20)));
+            ASSERT_TRUE(waitUntil([&] { return menu.isVisible(); }));
+        }
+        QPointer<RecordingScreen> overlay;
+        if (test.presentedOver) {
+            overlay = screen("Overlay");
+            pushed->present(overlay, false);
+            field->setFocus(); // the focus left beneath it must not reach the stack
+        }
+
+        pressEscape();
+        if (test.pops) {
+            ASSERT_TRUE(settledOn(root));
+            EXPECT_TRUE(deleted(pushed));
+        } else {
+            ASSERT_TRUE(drainEvents());
+            EXPECT_EQ(navigation->topViewController(), pushed.data());
+            EXPECT_FALSE(menu.isVisible());
+        }
+        if (overlay) {
+            pushed->dismiss(false);
+            ASSERT_TRUE(deleted(overlay));
+        }
+        navigation->popToRootViewController(false);
+        ASSERT_TRUE(settledOn(root));
+    }
+
+    // The root stays.
+    navigation->setFocus();
+    pressEscape();
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(navigation->viewControllers(), QList<ViewController*>{root});
 }
 
 // A window with a root screen, for presentation.
