@@ -289,5 +289,441 @@
         <source>What can you do?</source>
         <translation>What can you do?</translation>
     </message>
+    <message>
+        <source>No favorites yet</source>
+        <translation>No favorites yet</translation>
+    </message>
+    <message>
+        <source>Tap the star icon on any message to save it here</source>
+        <translation>Tap the star icon on any message to save it here</translation>
+    </message>
+    <message>
+        <source>Chat not found</source>
+        <translation>Chat not found</translation>
+    </message>
+    <message>
+        <source>The original chat has been deleted.</source>
+        <translation>The original chat has been deleted.</translation>
+    </message>
+    <message>
+        <source>Open Chat</source>
+        <translation>Open Chat</translation>
+    </message>
+    <message>
+        <source>Start a new chat</source>
+        <translation>Start a new chat</translation>
+    </message>
+    <message>
+        <source>Start Chat</source>
+        <translation>Start Chat</translation>
+    </message>
+    <message>
+        <source>Please enter text</source>
+        <translation>Please enter text</translation>
+    </message>
+    <message>
+        <source>BASIC</source>
+        <translation>BASIC</translation>
+    </message>
+    <message>
+        <source>Tell me what can you do?</source>
+        <translation>Tell me what can you do?</translation>
+    </message>
+    <message>
+        <source>CORRECT</source>
+        <translation>CORRECT</translation>
+    </message>
+    <message>
+        <source>Check grammar and correct my text. Describe what was corrected and which rules were used</source>
+        <translation>Check grammar and correct my text. Describe what was corrected and which rules were used</translation>
+    </message>
+    <message>
+        <source>Check grammar and correct my text. Describe what was corrected and which rules were used. My text is: _____</source>
+        <translation>Check grammar and correct my text. Describe what was corrected and which rules were used. My text is: _____</translation>
+    </message>
+    <message>
+        <source>Enter text to check and correct. Text could be in any language.</source>
+        <translation>Enter text to check and correct. Text could be in any language.</translation>
+    </message>
+    <message>
+        <source>Rewrite my text preserving its meaning</source>
+        <translation>Rewrite my text preserving its meaning</translation>
+    </message>
+    <message>
+        <source>Rewrite my text preserving its meaning: _____. Rewrite it in the same language it was entered.</source>
+        <translation>Rewrite my text preserving its meaning: _____. Rewrite it in the same language it was entered.</translation>
+    </message>
+    <message>
+        <source>Enter text to rewrite. Text could be in any language.</source>
+        <translation>Enter text to rewrite. Text could be in any language.</translation>
+    </message>
+    <message>
+        <source>WRITING</source>
+        <translation>WRITING</translation>
+    </message>
+    <message>
+        <source>Create a social media post</source>
+        <translation>Create a social media post</translation>
+    </message>
+    <message>
+        <source>Create a social media post about: _____</source>
+        <translation>Create a social media post about: _____</translation>
+    </message>
+    <message>
+        <source>Enter the post idea</source>
+        <translation>Enter the post idea</translation>
+    </message>
+    <message>
+        <source>Write an essay</source>
+        <translation>Write an essay</translation>
+    </message>
+    <message>
+        <source>Write an essay about: _____</source>
+        <translation>Write an essay about: _____</translation>
+    </message>
+    <message>
+        <source>Enter the essay subject and details in any language</source>
+        <translation>Enter the essay subject and details in any language</translation>
+    </message>
+    <message>
+        <source>Write a story</source>
+        <translation>Write a story</translation>
+    </message>
+    <message>
+        <source>Write a story about: _____</source>
+        <translation>Write a story about: _____</translation>
+    </message>
+    <message>
+        <source>Enter the story subject and details in any language</source>
+        <translation>Enter the story subject and details in any language</translation>
+    </message>
+    <message>
+        <source>Write a poem</source>
+        <translation>Write a poem</translation>
+    </message>
+    <message>
+        <source>Write a poem about: _____</source>
+        <translation>Write a poem about: _____</translation>
+    </message>
+    <message>
+        <source>Enter the poem subject and details in any language</source>
+        <translation>Enter the poem subject and details in any language</translation>
+    </message>
+    <message>
+        <source>Write a screenplay</source>
+        <translation>Write a screenplay</translation>
+    </message>
+    <message>
+        <source>Write a screenplay about: _____</source>
+        <translation>Write a screenplay about: _____</translation>
+    </message>
+    <message>
+        <source>Enter the screenplay subject and details in any language</source>
+        <translation>Enter the screenplay subject and details in any language</translation>
+    </message>
+    <message>
+        <source>Write a dialog</source>
+        <translation>Write a dialog</translation>
+    </message>
+    <message>
+        <source>Write a dialog about: _____</source>
+        <translation>Write a dialog about: _____</translation>
+    </message>
+    <message>
+        <source>Enter the dialog subject and details in any language</source>
+        <translation>Enter the dialog subject and details in any language</translation>
+    </message>
+    <message>
+        <source>HEALTH</source>
+        <translation>HEALTH</translation>
+    </message>
+    <message>
+        <source>Create a training plan to gain muscles</source>
+        <translation>Create a training plan to gain muscles</translation>
+    </message>
+    <message>
+        <source>Create a training plan to gain muscles for a person with the following parameters: _____.</source>
+        <translation>Create a training plan to gain muscles for a person with the following parameters: _____.</translation>
+    </message>
+    <message>
+        <source>Enter your body parameters</source>
+        <translation>Enter your body parameters</translation>
+    </message>
+    <message>
+        <source>Create a training plan to lose weight</source>
+        <translation>Create a training plan to lose weight</translation>
+    </message>
+    <message>
+        <source>Create a training plan to lose weight for a person with the following parameters: _____.</source>
+        <translation>Create a training plan to lose weight for a person with the following parameters: _____.</translation>
+    </message>
+    <message>
+        <source>Improve health</source>
+        <translation>Improve health</translation>
+    </message>
+    <message>
+        <source>How can I improve my health by changing my diet.</source>
+        <translation>How can I improve my health by changing my diet.</translation>
+    </message>
+    <message>
+        <source>EDUCATION</source>
+        <translation>EDUCATION</translation>
+    </message>
+    <message>
+        <source>Write an admission essay</source>
+        <translation>Write an admission essay</translation>
+    </message>
+    <message>
+        <source>Write an admission essay to: _____</source>
+        <translation>Write an admission essay to: _____</translation>
+    </message>
+    <message>
+        <source>Enter university or school name</source>
+        <translation>Enter university or school name</translation>
+    </message>
+    <message>
+        <source>Learn a subject</source>
+        <translation>Learn a subject</translation>
+    </message>
+    <message>
+        <source>Give me information about: _____</source>
+        <translation>Give me information about: _____</translation>
+    </message>
+    <message>
+        <source>What subject you want to learn?</source>
+        <translation>What subject you want to learn?</translation>
+    </message>
+    <message>
+        <source>BUSINESS</source>
+        <translation>BUSINESS</translation>
+    </message>
+    <message>
+        <source>Generate business ideas</source>
+        <translation>Generate business ideas</translation>
+    </message>
+    <message>
+        <source>Generate business ideas about: _____</source>
+        <translation>Generate business ideas about: _____</translation>
+    </message>
+    <message>
+        <source>Enter business niche and details</source>
+        <translation>Enter business niche and details</translation>
+    </message>
+    <message>
+        <source>Marketing ideas</source>
+        <translation>Marketing ideas</translation>
+    </message>
+    <message>
+        <source>How do I market: _____</source>
+        <translation>How do I market: _____</translation>
+    </message>
+    <message>
+        <source>Enter product or service details</source>
+        <translation>Enter product or service details</translation>
+    </message>
+    <message>
+        <source>Ad slogans</source>
+        <translation>Ad slogans</translation>
+    </message>
+    <message>
+        <source>Generate ad slogans about: _____</source>
+        <translation>Generate ad slogans about: _____</translation>
+    </message>
+    <message>
+        <source>SOCIAL</source>
+        <translation>SOCIAL</translation>
+    </message>
+    <message>
+        <source>Write pickup lines</source>
+        <translation>Write pickup lines</translation>
+    </message>
+    <message>
+        <source>Write a pick up plan for the following situation: _____.</source>
+        <translation>Write a pick up plan for the following situation: _____.</translation>
+    </message>
+    <message>
+        <source>Describe the situation or location</source>
+        <translation>Describe the situation or location</translation>
+    </message>
+    <message>
+        <source>Discover new travel destinations</source>
+        <translation>Discover new travel destinations</translation>
+    </message>
+    <message>
+        <source>Give me list of countries I should visit based on my preferences: _____. Describe why.</source>
+        <translation>Give me list of countries I should visit based on my preferences: _____. Describe why.</translation>
+    </message>
+    <message>
+        <source>Describe what attractions you want to visit</source>
+        <translation>Describe what attractions you want to visit</translation>
+    </message>
+    <message>
+        <source>Write a motivational text</source>
+        <translation>Write a motivational text</translation>
+    </message>
+    <message>
+        <source>Write a motivational text for my friend.</source>
+        <translation>Write a motivational text for my friend.</translation>
+    </message>
+    <message>
+        <source>TRANSLATION</source>
+        <translation>TRANSLATION</translation>
+    </message>
+    <message>
+        <source>Translate my text to English</source>
+        <translation>Translate my text to English</translation>
+    </message>
+    <message>
+        <source>Translate &apos;_____&apos; to English. Detect Language.</source>
+        <translation>Translate &apos;_____&apos; to English. Detect Language.</translation>
+    </message>
+    <message>
+        <source>Enter phrase to translate in any Language</source>
+        <translation>Enter phrase to translate in any Language</translation>
+    </message>
+    <message>
+        <source>I want to chat with you in the language I choose</source>
+        <translation>I want to chat with you in the language I choose</translation>
+    </message>
+    <message>
+        <source>I want to chat with you in _____ language. Suggest topics we can chat about in this language. Communicate with me in this language only.</source>
+        <translation>I want to chat with you in _____ language. Suggest topics we can chat about in this language. Communicate with me in this language only.</translation>
+    </message>
+    <message>
+        <source>Enter Language of Conversation</source>
+        <translation>Enter Language of Conversation</translation>
+    </message>
+    <message>
+        <source>Give me dialog examples for the situation or topic</source>
+        <translation>Give me dialog examples for the situation or topic</translation>
+    </message>
+    <message>
+        <source>Give me dialog examples for the following situation: &apos;_____&apos;. Write examples in the language of the situation.</source>
+        <translation>Give me dialog examples for the following situation: &apos;_____&apos;. Write examples in the language of the situation.</translation>
+    </message>
+    <message>
+        <source>Enter Situation Details in Any Language</source>
+        <translation>Enter Situation Details in Any Language</translation>
+    </message>
+    <message>
+        <source>Give me question examples for the situation or topic</source>
+        <translation>Give me question examples for the situation or topic</translation>
+    </message>
+    <message>
+        <source>Give me question examples for the following situation: &apos;_____&apos;. Write examples in the language of the situation.</source>
+        <translation>Give me question examples for the following situation: &apos;_____&apos;. Write examples in the language of the situation.</translation>
+    </message>
+    <message>
+        <source>MOVIES</source>
+        <translation>MOVIES</translation>
+    </message>
+    <message>
+        <source>What do you think about the movie?</source>
+        <translation>What do you think about the movie?</translation>
+    </message>
+    <message>
+        <source>What do you think about _____ movie</source>
+        <translation>What do you think about _____ movie</translation>
+    </message>
+    <message>
+        <source>Enter movie name</source>
+        <translation>Enter movie name</translation>
+    </message>
+    <message>
+        <source>Tell me the cast of the movie</source>
+        <translation>Tell me the cast of the movie</translation>
+    </message>
+    <message>
+        <source>Tell me the cast of _____ movie</source>
+        <translation>Tell me the cast of _____ movie</translation>
+    </message>
+    <message>
+        <source>Enter movie or series</source>
+        <translation>Enter movie or series</translation>
+    </message>
+    <message>
+        <source>Reply to me as Yoda</source>
+        <translation>Reply to me as Yoda</translation>
+    </message>
+    <message>
+        <source>Reply to me as Klingon</source>
+        <translation>Reply to me as Klingon</translation>
+    </message>
+    <message>
+        <source>Reply to me as Vulcan</source>
+        <translation>Reply to me as Vulcan</translation>
+    </message>
+    <message>
+        <source>DICTIONARY</source>
+        <translation>DICTIONARY</translation>
+    </message>
+    <message>
+        <source>List synonyms of the word</source>
+        <translation>List synonyms of the word</translation>
+    </message>
+    <message>
+        <source>Give synonyms to the word/phrase: _____. Preserve language of the word/phrase.</source>
+        <translation>Give synonyms to the word/phrase: _____. Preserve language of the word/phrase.</translation>
+    </message>
+    <message>
+        <source>Enter word in any language</source>
+        <translation>Enter word in any language</translation>
+    </message>
+    <message>
+        <source>List antonyms of the word</source>
+        <translation>List antonyms of the word</translation>
+    </message>
+    <message>
+        <source>Give antonyms to the word/phrase: _____. Preserve language of the word/phrase.</source>
+        <translation>Give antonyms to the word/phrase: _____. Preserve language of the word/phrase.</translation>
+    </message>
+    <message>
+        <source>Write dictionary article about the word</source>
+        <translation>Write dictionary article about the word</translation>
+    </message>
+    <message>
+        <source>Write a dictionary structured article (by parts of speech) about word/phrase: _____. Write it in the language it is written.</source>
+        <translation>Write a dictionary structured article (by parts of speech) about word/phrase: _____. Write it in the language it is written.</translation>
+    </message>
+    <message>
+        <source>Meaning of word or phrase</source>
+        <translation>Meaning of word or phrase</translation>
+    </message>
+    <message>
+        <source>What is the meaning of: _____.</source>
+        <translation>What is the meaning of: _____.</translation>
+    </message>
+    <message>
+        <source>Enter word or phrase in any language</source>
+        <translation>Enter word or phrase in any language</translation>
+    </message>
+    <message>
+        <source>Coding</source>
+        <translation>Coding</translation>
+    </message>
+    <message>
+        <source>Solve the coding question in Python</source>
+        <translation>Solve the coding question in Python</translation>
+    </message>
+    <message>
+        <source>Solve the following coding question in python: _____</source>
+        <translation>Solve the following coding question in python: _____</translation>
+    </message>
+    <message>
+        <source>Enter the coding question</source>
+        <translation>Enter the coding question</translation>
+    </message>
+    <message>
+        <source>Create website code</source>
+        <translation>Create website code</translation>
+    </message>
+    <message>
+        <source>Write HTML for: _____.</source>
+        <translation>Write HTML for: _____.</translation>
+    </message>
+    <message>
+        <source>Enter website description</source>
+        <translation>Enter website description</translation>
+    </message>
 </context>
 </TS>

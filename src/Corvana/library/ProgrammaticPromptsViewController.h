@@ -1,0 +1,73 @@
+#pragma once
+
+// ProgrammaticPromptsViewController: the "Prompts" tab: the prompt catalogue
+// as one list of category headers and entry cards. Choosing an entry (click,
+// or Up/Down and Enter) either starts a new chat with the entry's text at
+// once or, for an entry with a blank, opens the fill-in screen.
+
+#include "ViewController.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class AITabBarViewController;
+class ChatStore;
+class CollectionView;
+class ProgrammaticChatViewController;
+struct PromptEntry;
+
+class ProgrammaticPromptsViewController : public ViewController {
+    Q_OBJECT
+
+public:
+    static inline const QString cellIdentifier = QStringLiteral("PromptCell");
+    static inline const QString headerIdentifier = QStringLiteral("Header");
+    // On a wide window the cards keep to a readable centred column.
+    static constexpr int maximumContentWidth = 720;
+
+    explicit ProgrammaticPromptsViewController(ChatStore& store, QWidget* parent = nullptr);
+
+    // Set by the tab container; chats are opened through it.
+    QPointer<AITabBarViewController> tabBarViewController;
+
+    // Created on first use.
+    CollectionView* collectionView();
+
+    // What a list row shows: a category header (item -1) or the entry `item`
+    // of category `section`.
+    struct RowContent {
+        int section = 0;
+        int item = -1;
+        bool isHeader() const { return item < 0; }
+    };
+    RowContent rowContent(int row) const;
+    // The row of an entry, or -1.
+    int rowOf(int section, int item) const;
+
+    // Selecting the entry (section, item) of the catalogue.
+    void didSelectItem(int section, int item);
+    // An entry with a blank opens the fill-in screen; one without starts a
+    // new chat with its text (no text for "Start a new chat").
+    void openPromptEntry(const PromptEntry& entry);
+
+    // Selects the default model (the tab container's model button follows),
+    // appends a new chat and opens it through the tab container, sending
+    // starterText at once unless it is empty. Null when no chat screen could
+    // be opened (no tab container, or it is in no navigation stack); the new
+    // chat is then taken out again.
+    static ProgrammaticChatViewController*
+    startNewChat(ChatStore& store, AITabBarViewController* tabBar, const QString& starterText);
+
+protected:
+    void viewDidLoad() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void activateRow(int row);
+    void placeContents();
+
+    ChatStore& m_store;
+    QList<RowContent> m_rows;
+    CollectionView* m_collectionView = nullptr;
+};
