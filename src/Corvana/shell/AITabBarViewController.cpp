@@ -9,6 +9,8 @@
 #include "SystemColors.h"
 #include "chat/ProgrammaticChatViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
+#include "library/ProgrammaticFavoritesViewController.h"
+#include "library/ProgrammaticPromptsViewController.h"
 #include "shell/AnalyticsEvents.h"
 #include "shell/NavigationMenus.h"
 #include "shell/PlaceholderViewController.h"
@@ -143,11 +145,14 @@ void AITabBarViewController::createChildren() {
             [this](std::size_t chatIndex) { openChat(chatIndex); });
     connect(chats, &ProgrammaticChatListViewController::modelChanged, this,
             &AITabBarViewController::updateModelButtonTitle);
-    m_viewControllers = {chats};
-    const std::array<TabItem, 4> items = tabItems();
-    for (std::size_t tag = 1; tag < items.size(); ++tag)
-        m_viewControllers.append(
-            new PlaceholderViewController(items.at(tag).title, items.at(tag).symbol, this));
+    auto* prompts = new ProgrammaticPromptsViewController(m_store, this);
+    prompts->tabBarViewController = this;
+    const TabItem images = tabItems().at(static_cast<std::size_t>(AITabSelections::ImageFlow));
+    auto* favorites = new ProgrammaticFavoritesViewController(m_store, this);
+    favorites->tabBarViewController = this;
+    m_viewControllers = {chats, prompts,
+                         new PlaceholderViewController(images.title, images.symbol, this),
+                         favorites};
     for (ViewController* child : std::as_const(m_viewControllers))
         child->hide();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // ChatWindow: a window laid out as the chat screen is, for pictures of it: a
-// navigation stack titled "Corvana" over the list of message bubbles (16-pixel
-// insets, 8 pixels between rows), each cell configured as the chat screen
-// configures it, the answer's request text being the user bubble above it.
+// navigation stack titled "Corvana" over the chat screen's list of message
+// bubbles, showing bubbles in any state (streaming, starred) without a chat
+// behind them.
 
-#include "CollectionView.h"
 #include "NavigationController.h"
+#include "chat/ChatMessagesView.h"
+#include "chat/DisplayMessage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class ViewController;
 
@@ -34,7 +36,7 @@ public:
 
     NavigationController& window() const { return *m_window; }
     ViewController& screen() const { return *m_screen; }
-    CollectionView& list() const { return *m_list; }
+    ChatMessagesView& list() const { return *m_list; }
 
     // The cell of a row, or null while the row has none or holds another kind.
     template <typename Cell> Cell* cell(int row) const {
@@ -47,10 +49,9 @@ public:
     void fitHeightToContent();
 
 private:
-    CollectionViewCell* provideCell(CollectionView& list, int row) const;
-
     QList<ChatBubble> m_bubbles;
+    std::vector<DisplayMessage> m_messages;
     ViewController* m_screen;
-    CollectionView* m_list;
+    ChatMessagesView* m_list;
     std::unique_ptr<NavigationController> m_window;
 };

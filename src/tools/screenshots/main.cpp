@@ -1,6 +1,7 @@
 // corvana-screenshots: draws the pictures of the app that the README shows,
 // without a display: the main window after a streamed answer (at a phone's
-// proportions and wide), the message cells in their states, the picture
+// proportions and wide), the prompt library, a prompt's fill-in screen, the
+// favourites and the chat list, the message cells in their states, the picture
 // preview, the zoomed text view with its copy confirmation, and the answer once
 // more in the dark look. Every picture but the wide window is 480 logical
 // pixels wide; all are rendered at twice their logical size (device pixel
@@ -28,6 +29,8 @@
 #include "chat/ThinkingIndicator.h"
 #include "chat/TypingIndicator.h"
 #include "chat/ZoomTextViewController.h"
+#include "library/ProgrammaticPromptsViewController.h"
+#include "library/ProgrammaticTemplateViewController.h"
 #include "shell/AITabBarViewController.h"
 #include "shell/MainWindow.h"
 #include "storage/ChatStore.h"
@@ -38,6 +41,7 @@
 #include <QFile>
 #include <QPalette>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -55,6 +59,9 @@ constexpr int windowHeight = 860;
 // A desktop window, for the main window laid out wide.
 constexpr int wideWindowWidth = 1280;
 constexpr int wideWindowHeight = 800;
+// "Write a poem" in the prompt library.
+constexpr int writingSection = 2;
+constexpr int poemEntry = 3;
 // Tall enough for every row of a picture to be laid out before the window
 // shrinks to its content.
 constexpr int measuringHeight = 3000;
@@ -178,6 +185,7 @@ public:
         zoomScreens();
         mainWindow(QStringLiteral("main-window"), QSize(pictureWidth, windowHeight));
         mainWindow(QStringLiteral("main-window-wide"), QSize(wideWindowWidth, wideWindowHeight));
+        tabScreens();
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         QApplication::setPalette(lightPalette());
@@ -357,6 +365,79 @@ private:
         chat->streamingDidComplete(quadraticAnswer, QStringLiteral("resp_sample"));
         settle();
         save(window, name);
+    }
+
+    // The prompt library as the window opens, the fill-in screen of one of its
+    // entries with a subject typed, and the favourites of two chats.
+    void tabScreens() {
+        ChatStore store(DefaultsStore::standard(), AppPaths::documentsDirectory());
+        addStarredChats(store);
+        MainWindow window(store);
+        window.resize(pictureWidth, windowHeight);
+        window.show();
+        settle();
+        save(window, QStringLiteral("prompts-tab"));
+
+        AITabBarViewController* tabs = window.tabBarViewController();
+        auto* prompts = qobject_cast<ProgrammaticPromptsViewController*>(
+            tabs->viewControllers().at(static_cast<int>(AITabSelections::StartersList)));
+        if (!prompts) {
+            fail(QStringLiteral("template-fill-in"), QStringLiteral("no prompt library"));
+            return;
+        }
+        prompts->didSelectItem(writingSection, poemEntry);
+        settle();
+        auto* fillIn = qobject_cast<ProgrammaticTemplateViewController*>(
+            window.navigationController()->topViewController());
+        if (!fillIn) {
+            fail(QStringLiteral("template-fill-in"), QStringLiteral("the entry opened nothing"));
+            return;
+        }
+        fillIn->textView()->setFocus();
+        settle();
+        fillIn->textView()->insertPlainText(
+            QStringLiteral("the first snow on the mountains above our village"));
+        settle();
+        save(window, QStringLiteral("template-fill-in"));
+
+        window.navigationController()->popToRootViewController(false);
+        tabs->didSelectItem(static_cast<int>(AITabSelections::Favorites));
+        settle();
+        save(window, QStringLiteral("favorites-tab"));
+
+        tabs->didSelectItem(static_cast<int>(AITabSelections::ChatList));
+        settle();
+        save(window, QStringLiteral("chats-tab"));
+    }
+
+    // Three chats, used some minutes, hours and days ago, whose answers the
+    // user starred.
+    static void addStarredChats(ChatStore& store) {
+        const struct {
+            QString title;
+            QString question;
+            QString answer;
+            qint64 secondsAgo;
+        } exchanges[] = {
+            {QStringLiteral("Solving quadratic equations"), quadraticQuestion, quadraticAnswer,
+             4 * 60},
+            {QStringLiteral("Captions for the hiking photos"), photoQuestion, photoAnswer,
+             5 * 3600},
+            {QStringLiteral("Why the sky is blue"), skyQuestion,
+             skyAnswerSoFar + QStringLiteral(" scattered all over the sky."), 3 * 86400},
+        };
+        for (const auto& exchange : exchanges) {
+            Chat chat = store.newChat();
+            chat.title = exchange.title;
+            chat.lastUpdated = QDateTime::currentDateTimeUtc().addSecs(-exchange.secondsAgo);
+            ChatMessage message;
+            message.messageId = 2;
+            message.request = exchange.question;
+            message.response = exchange.answer;
+            chat.messages.push_back(message);
+            store.allChats.push_back(chat);
+            store.setFavorite(store.allChats.size() - 1, 0, true);
+        }
     }
 
     void showSegment(ZoomTextViewController& zoom, int segment) {

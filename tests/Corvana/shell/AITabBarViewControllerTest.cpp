@@ -12,6 +12,8 @@
 #include "WaitUntil.h"
 #include "chat/ProgrammaticChatViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
+#include "library/ProgrammaticFavoritesViewController.h"
+#include "library/ProgrammaticPromptsViewController.h"
 #include "shell/MainWindow.h"
 #include "shell/PlaceholderViewController.h"
 #include "storage/ChatStore.h"
@@ -106,24 +108,23 @@ TEST_F(MainWindowTest, FourTabsInTagOrderWithPromptsShownFirst) {
         EXPECT_EQ(tabBar()->tabText(index), text(titles[index]));
         EXPECT_EQ(tabBar()->tabData(index).toInt(), index);
         EXPECT_FALSE(tabBar()->tabIcon(index).isNull());
-        if (index > 0) {
-            auto* placeholder =
-                qobject_cast<PlaceholderViewController*>(tabs()->viewControllers().at(index));
-            ASSERT_NE(placeholder, nullptr);
-            EXPECT_EQ(placeholder->title(), text(titles[index]));
-        }
     }
     EXPECT_NE(chatList(), nullptr);
+    const auto* prompts =
+        qobject_cast<ProgrammaticPromptsViewController*>(tabs()->viewControllers().at(1));
+    ASSERT_NE(prompts, nullptr);
+    EXPECT_EQ(prompts->tabBarViewController, tabs());
+    EXPECT_NE(qobject_cast<PlaceholderViewController*>(tabs()->viewControllers().at(2)), nullptr);
+    const auto* favorites =
+        qobject_cast<ProgrammaticFavoritesViewController*>(tabs()->viewControllers().at(3));
+    ASSERT_NE(favorites, nullptr);
+    EXPECT_EQ(favorites->tabBarViewController, tabs());
     EXPECT_EQ(tabs()->selectedIndex(), 1);
     EXPECT_EQ(tabBar()->currentIndex(), 1);
-    ViewController* prompts = tabs()->viewControllers().at(1);
     EXPECT_EQ(prompts->parentWidget(), tabs()->containerView());
     EXPECT_TRUE(prompts->isVisible());
     EXPECT_EQ(prompts->geometry(), tabs()->containerView()->rect());
     EXPECT_EQ(navigation()->navigationBar()->title(), text("Prompts"));
-    auto* placeholder = static_cast<PlaceholderViewController*>(prompts);
-    EXPECT_EQ(placeholder->titleLabel()->text(), text("Prompts"));
-    EXPECT_FALSE(placeholder->symbolLabel()->pixmap().isNull());
 }
 
 TEST_F(MainWindowTest, ClickingATabShowsItsChildInTheContainerAndRemovesThePreviousOne) {
