@@ -16,11 +16,15 @@
 #include "NavigationBar.h"
 #include "NavigationController.h"
 #include "WaitUntil.h"
+#include "chat/ActionButton.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ChatComposerView.h"
 #include "chat/ChatMessagesView.h"
 #include "chat/ProgrammaticChatViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
+#include "library/ProgrammaticFavoritesViewController.h"
+#include "library/ProgrammaticPromptsViewController.h"
+#include "library/ProgrammaticTemplateViewController.h"
 #include "shell/AITabBarViewController.h"
 #include "shell/MainWindow.h"
 #include "storage/ChatStore.h"
@@ -132,13 +136,25 @@ protected:
     }
     int chatListRows() const { return chatList()->tableView()->rowCount(); }
 
-    void showChatsTab() const {
+    void showTab(AITabSelections tab) const {
         QTabBar* bar = tabs()->tabBar();
         for (int index = 0; index < bar->count(); ++index) {
-            if (bar->tabData(index).toInt() == static_cast<int>(AITabSelections::ChatList))
+            if (bar->tabData(index).toInt() == static_cast<int>(tab))
                 QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         }
-        ASSERT_EQ(tabs()->selectedTab(), AITabSelections::ChatList);
+        ASSERT_EQ(tabs()->selectedIndex(), static_cast<int>(tab));
+    }
+    void showChatsTab() const { showTab(AITabSelections::ChatList); }
+
+    // Clicks the middle of a list's row once it has a cell on screen.
+    static void clickRow(CollectionView* list, int row) {
+        list->scrollToItem(row, false, CollectionView::ScrollPosition::Top);
+        ASSERT_TRUE(waitUntil([list, row] { return list->cellForRow(row) != nullptr; }, guard));
+        // Where a user's click lands: the innermost widget under the middle.
+        QWidget* cell = list->cellForRow(row);
+        const QPoint middle = cell->rect().center();
+        QWidget* target = cell->childAt(middle) ? cell->childAt(middle) : cell;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(cell, middle));
     }
 
     // The chat screen once it is on top of the navigation stack and shown.
@@ -389,6 +405,64 @@ TEST_F(EndToEndTest, LeavingDuringTheFirstAnswerRemovesTheChat) {
     ASSERT_EQ(stored.size(), 1u);
     ASSERT_EQ(stored[0].messages.size(), 1u);
     EXPECT_EQ(stored[0].messages[0].request, text("A question answered"));
+}
+
+TEST_F(EndToEndTest, AChatStartedFromATemplateIsAnsweredStarredAndFoundUnderFavorites) {
+    // The window opens on the prompt library.
+    ASSERT_EQ(tabs()->selectedTab(), AITabSelections::ChatList);
+    ASSERT_EQ(tabs()->selectedIndex(), static_cast<int>(AITabSelections::StartersList));
+    auto* prompts = qobject_cast<ProgrammaticPromptsViewController*>(
+        tabs()->viewControllers().at(static_cast<int>(AITabSelections::StartersList)));
+    ASSERT_NE(prompts, nullptr);
+    const int writingSection = 2;
+    const int poem = 3;
+    clickRow(prompts->collectionView(), prompts->rowOf(writingSection, poem));
+
+    ProgrammaticTemplateViewController* fillIn = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            fillIn = qobject_cast<ProgrammaticTemplateViewController*>(
+                window->navigationController()->topViewController());
+            return fillIn && fillIn->textView()->hasFocus();
+        },
+        guard));
+    QTest::keyClicks(fillIn->textView(), text("a lighthouse in winter"));
+    QTest::mouseClick(fillIn->startChatButton(), Qt::LeftButton);
+
+    ProgrammaticChatViewController* screen = shownChatScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitUntil([screen] { return !screen->requestIsRunning(); }, guard));
+    const std::vector<RecordingRelay::Request> requests = relay->requestsTo(streamPath);
+    ASSERT_EQ(requests.size(), 1u);
+    const QJsonArray input = json(requests[0]).value(QStringLiteral("input")).toArray();
+    ASSERT_FALSE(input.isEmpty());
+    EXPECT_TRUE(input.last()
+                    .toObject()
+                    .value(QStringLiteral("content"))
+                    .toString()
+                    .startsWith(text("Write a poem about: a lighthouse in winter")));
+
+    AssistantMessageCell* answer = screen->collectionView()->visibleLastAnswerCell();
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer->favoriteButton()->isVisible());
+    QTest::mouseClick(answer->favoriteButton(), Qt::LeftButton);
+    ASSERT_EQ(store->allFavorites.size(), 1u);
+
+    // Back leads to the prompt library, not to the fill-in screen.
+    goBack(screen);
+    EXPECT_EQ(tabs()->selectedIndex(), static_cast<int>(AITabSelections::StartersList));
+
+    showTab(AITabSelections::Favorites);
+    auto* favorites = qobject_cast<ProgrammaticFavoritesViewController*>(
+        tabs()->viewControllers().at(static_cast<int>(AITabSelections::Favorites)));
+    ASSERT_NE(favorites, nullptr);
+    ASSERT_EQ(favorites->collectionView()->rowCount(), 1);
+    clickRow(favorites->collectionView(), 0);
+    ProgrammaticChatViewController* reopened = shownChatScreen();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->chatIndex, 0u);
+    ASSERT_EQ(reopened->messages().size(), 2u);
+    EXPECT_EQ(reopened->messages()[0].text, text("Write a poem about: a lighthouse in winter"));
 }
 
 TEST_F(EndToEndTest, AfterARestartTheChatIsListedAndContinues) {
