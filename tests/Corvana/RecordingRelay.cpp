@@ -80,15 +80,6 @@ void RecordingRelay::release() {
     }
 }
 
-void RecordingRelay::breakConnections() {
-    for (Connection& connection : m_connections) {
-        for (QTcpSocket* socket : {connection.client.data(), connection.backend.data()}) {
-            if (socket)
-                socket->abort();
-        }
-    }
-}
-
 void RecordingRelay::accept(QTcpSocket* client) {
     if (m_refusing) {
         client->abort();

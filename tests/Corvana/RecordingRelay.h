@@ -5,7 +5,7 @@
 // app sent, so that a test can read exactly what reached the backend. It can
 // also stage what a real network does to an answer: hold the next answer
 // stream (before its first text piece, or right after it) until the test
-// releases it, break every open connection, or refuse new connections.
+// releases it, or refuse new connections.
 // Main thread only: it runs on the test's event loop, beside the app.
 
 #include <QByteArray>
@@ -48,8 +48,6 @@ public:
     // Forwards what was held; the answer then flows on.
     void release();
 
-    // Resets every open connection on both sides, as a network failure does.
-    void breakConnections();
     // While set, every new connection is reset as soon as it is accepted.
     void setRefusing(bool refusing) { m_refusing = refusing; }
 

@@ -1,10 +1,8 @@
 #include "library/ProgrammaticPromptsViewController.h"
 
 #include "CollectionView.h"
-#include "GlobalSettings.h"
 #include "Localizable.h"
 #include "NavigationController.h"
-#include "chat/ProgrammaticChatViewController.h"
 #include "library/ProgrammaticTemplateViewController.h"
 #include "library/PromptCatalogue.h"
 #include "library/PromptCell.h"
@@ -151,23 +149,8 @@ void ProgrammaticPromptsViewController::openPromptEntry(const PromptEntry& entry
         fillIn->initialPrompt = entry.hints.front();
         navigation->pushViewController(fillIn, true);
     } else if (entry.blanks == 0) {
-        startNewChat(m_store, tabBarViewController,
-                     isStartNewChat(entry.templateText) ? QString() : entry.templateText);
+        if (tabBarViewController)
+            tabBarViewController->startNewChat(
+                isStartNewChat(entry.templateText) ? QString() : entry.templateText);
     }
-}
-
-ProgrammaticChatViewController*
-ProgrammaticPromptsViewController::startNewChat(ChatStore& store, AITabBarViewController* tabBar,
-                                                const QString& starterText) {
-    if (!tabBar)
-        return nullptr;
-    GlobalSettings::setSelectedModel(GlobalSettings::defaultModel());
-    tabBar->updateModelButtonTitle();
-    // Not saved here: the chat screen saves the chat with its first exchange.
-    store.allChats.push_back(store.newChat());
-    ProgrammaticChatViewController* chat = tabBar->openChat(store.allChats.size() - 1, starterText);
-    // A chat nobody can see would only linger in the array.
-    if (!chat)
-        store.allChats.pop_back();
-    return chat;
 }

@@ -14,7 +14,6 @@
 class AITabBarViewController;
 class ChatStore;
 class CollectionView;
-class ProgrammaticChatViewController;
 struct PromptEntry;
 
 class ProgrammaticPromptsViewController : public ViewController {
@@ -50,14 +49,6 @@ public:
     // An entry with a blank opens the fill-in screen; one without starts a
     // new chat with its text (no text for "Start a new chat").
     void openPromptEntry(const PromptEntry& entry);
-
-    // Selects the default model (the tab container's model button follows),
-    // appends a new chat and opens it through the tab container, sending
-    // starterText at once unless it is empty. Null when no chat screen could
-    // be opened (no tab container, or it is in no navigation stack); the new
-    // chat is then taken out again.
-    static ProgrammaticChatViewController*
-    startNewChat(ChatStore& store, AITabBarViewController* tabBar, const QString& starterText);
 
 protected:
     void viewDidLoad() override;

@@ -8,7 +8,6 @@
 #include "SystemColors.h"
 #include "SystemFont.h"
 #include "chat/ProgrammaticChatViewController.h"
-#include "library/ProgrammaticPromptsViewController.h"
 #include "library/PromptCatalogue.h"
 #include "shell/AITabBarViewController.h"
 #include "shell/AnalyticsEvents.h"
@@ -386,7 +385,7 @@ void ProgrammaticTemplateViewController::startChatTapped() {
         starterText.replace(PromptEntry::blank, input);
     }
     ProgrammaticChatViewController* chat =
-        ProgrammaticPromptsViewController::startNewChat(m_store, tabBarViewController, starterText);
+        tabBarViewController ? tabBarViewController->startNewChat(starterText) : nullptr;
     NavigationController* navigation = chat ? chat->navigationController() : nullptr;
     if (!navigation)
         return;

@@ -326,11 +326,18 @@ void AITabBarViewController::settingsButtonPressed() {
 }
 
 void AITabBarViewController::startHelpChat() {
+    startNewChat(whatCanYouDoText());
+}
+
+ProgrammaticChatViewController* AITabBarViewController::startNewChat(const QString& starterText) {
     GlobalSettings::setSelectedModel(GlobalSettings::defaultModel());
     updateModelButtonTitle();
-    // Not saved here: the chat screen saves the chat with its first exchange.
     m_store.allChats.push_back(m_store.newChat());
-    openChat(m_store.allChats.size() - 1, whatCanYouDoText());
+    ProgrammaticChatViewController* chat = openChat(m_store.allChats.size() - 1, starterText);
+    // A chat nobody can see would only linger in the array.
+    if (!chat)
+        m_store.allChats.pop_back();
+    return chat;
 }
 
 ProgrammaticChatListViewController* AITabBarViewController::chatList() const {

@@ -48,6 +48,12 @@ public:
     void startHelpChat();
     void settingsButtonPressed();
 
+    // A new chat on the default model (the model button follows), appended
+    // to the chat array and opened; it is saved with its first exchange.
+    // With a starter text, that is sent at once. Null, and no chat added,
+    // when the container is not in a navigation stack.
+    ProgrammaticChatViewController* startNewChat(const QString& starterText = {});
+
     // Pushes the chat screen for that chat index onto this container's
     // navigation stack; with a starter text it is sent as soon as the screen
     // has loaded.
