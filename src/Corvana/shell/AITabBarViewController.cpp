@@ -175,11 +175,6 @@ void AITabBarViewController::addShortcuts() {
     }
 }
 
-bool AITabBarViewController::isCoveredByPresentedScreen() const {
-    const ViewController* top = ViewController::topmostPresented(window());
-    return top && top->presentingViewController();
-}
-
 void AITabBarViewController::didSelectItem(int tag) {
     if (tag == m_selectedIndex || tag < 0 || tag >= m_viewControllers.size())
         return;

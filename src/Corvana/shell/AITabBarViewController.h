@@ -82,7 +82,6 @@ private:
     void fitTabBar();
     void modelChosen(AIModel model);
     ProgrammaticChatListViewController* chatList() const;
-    bool isCoveredByPresentedScreen() const;
 
     ChatStore& m_store;
     QPointer<QMenu> m_helpMenu;

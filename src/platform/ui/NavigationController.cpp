@@ -243,13 +243,6 @@ void NavigationController::keyPressEvent(QKeyEvent* event) {
     ViewController::keyPressEvent(event);
 }
 
-// True when a screen presented over the window is neither this stack nor one
-// that holds it.
-bool NavigationController::isCoveredByPresentedScreen() const {
-    const ViewController* top = ViewController::topmostPresented(window());
-    return top && top->presentingViewController() && top != this && !top->isAncestorOf(this);
-}
-
 void NavigationController::viewWillAppear(bool animated) {
     if (ViewController* top = topViewController())
         top->beginAppearanceTransition(true, animated);

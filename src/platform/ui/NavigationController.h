@@ -57,7 +57,6 @@ private:
     void followTop();
     void updateBar();
     QRect contentRect() const;
-    bool isCoveredByPresentedScreen() const;
 
     NavigationBar* m_bar;
     QWidget* m_content;

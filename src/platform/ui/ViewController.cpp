@@ -187,6 +187,11 @@ void ViewController::finishRemoval() {
     deleteLater();
 }
 
+bool ViewController::isCoveredByPresentedScreen() const {
+    const ViewController* top = topmostPresented(window());
+    return top && top->presentingViewController() && top != this && !top->isAncestorOf(this);
+}
+
 ViewController* ViewController::topmostPresented(QWidget* window) {
     if (!window)
         return nullptr;

@@ -62,6 +62,10 @@ public:
     // screen when nothing is presented): where app-wide sheets and previews
     // are presented from. Null when the window holds no screen at all.
     static ViewController* topmostPresented(QWidget* window);
+    // A screen presented over this one's window hides it (keyboard shortcuts
+    // of the screen below then do nothing): true unless the topmost presented
+    // screen is this one or holds it.
+    bool isCoveredByPresentedScreen() const;
 
     // Appearance transitions, driven by containers (navigation stack,
     // presentation) so that "will" and "did" bracket an animation. Each
