@@ -2,7 +2,7 @@
 // or refused without a crash, leak or undefined behaviour, and whatever
 // decodes survives encode, decode and encode again with identical bytes.
 
-#include "plist/BinaryPropertyList.h"
+#include "platform/plist/BinaryPropertyList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -16,8 +16,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build-bench/bin/chat_screen_benchmark [runs]
 
-#include "DefaultsStore.h"
-#include "NavigationController.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ui/NavigationController.h"
 #include "SampleChat.h"
 #include "chat/ProgrammaticChatViewController.h"
 #include "storage/ChatStore.h"

@@ -18,7 +18,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build-bench/bin/message_list_benchmark [runs]
 
-#include "CollectionView.h"
+#include "platform/ui/CollectionView.h"
 #include "SampleChat.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/UserMessageCell.h"

@@ -11,7 +11,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build-bench/bin/formatted_text_benchmark [runs]
 
-#include "chat/UtilityFunctions.h"
+#include "rendering/UtilityFunctions.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>

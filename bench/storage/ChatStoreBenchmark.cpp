@@ -6,8 +6,8 @@
 //
 //   build/bin/chat_store_benchmark [runs]
 
-#include "DefaultsStore.h"
-#include "PlistRecords.h"
+#include "platform/DefaultsStore.h"
+#include "shared/PlistRecords.h"
 #include "storage/ChatStore.h"
 
 #include <QCoreApplication>

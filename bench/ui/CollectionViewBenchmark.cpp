@@ -11,7 +11,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build-bench/bin/collection_view_benchmark [runs]
 
-#include "CollectionView.h"
+#include "platform/ui/CollectionView.h"
 
 #include <QApplication>
 #include <QLabel>

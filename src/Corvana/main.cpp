@@ -1,10 +1,10 @@
 // Corvana, the app: start-up loads the stored state and opens the window.
 
-#include "AppPaths.h"
-#include "GlobalSettings.h"
-#include "Localizable.h"
-#include "RemoteConfigValues.h"
-#include "analytics/AnalyticsReporter.h"
+#include "platform/AppPaths.h"
+#include "shared/GlobalSettings.h"
+#include "platform/Localizable.h"
+#include "shared/RemoteConfigValues.h"
+#include "platform/analytics/AnalyticsReporter.h"
 #include "shell/MainWindow.h"
 #include "storage/AppSettings.h"
 #include "storage/ChatStore.h"

@@ -1,9 +1,9 @@
-#include "IntentHandler.h"
+#include "Corvana_Intent/IntentHandler.h"
 
-#include "BuildSettings.h"
-#include "Console.h"
-#include "OpenAIHTTPAPI.h"
-#include "RemoteConfigValues.h"
+#include "platform/BuildSettings.h"
+#include "platform/Console.h"
+#include "shared/OpenAIHTTPAPI.h"
+#include "shared/RemoteConfigValues.h"
 
 namespace {
 

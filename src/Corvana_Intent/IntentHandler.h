@@ -6,9 +6,9 @@
 // Conversation. One intent at a time: the shared conversation is emptied at
 // the start of every handled intent and after every answer.
 
-#include "ChatWithAIIntentHandling.h"
-#include "Conversation.h"
-#include "GPTResponse.h"
+#include "shared/ChatWithAIIntentHandling.h"
+#include "shared/Conversation.h"
+#include "shared/GPTResponse.h"
 
 class IntentHandler : public ChatWithAIIntentHandling {
 public:

@@ -1,4 +1,4 @@
-#include "IntentRequestServer.h"
+#include "Corvana_Intent/IntentRequestServer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

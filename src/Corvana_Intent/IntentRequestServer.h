@@ -12,7 +12,7 @@
 // Requests are served one at a time (the handler's conversation is shared);
 // when the input ends and the last answer is written, finished() is emitted.
 
-#include "ChatWithAIIntentHandling.h"
+#include "shared/ChatWithAIIntentHandling.h"
 
 #include <QByteArray>
 #include <QObject>

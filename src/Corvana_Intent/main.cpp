@@ -2,10 +2,10 @@
 // answer ChatWithAIIntent; it speaks the intent protocol as JSON lines on
 // standard input and output and keeps its console lines on standard error.
 
-#include "AppPaths.h"
-#include "Console.h"
-#include "IntentHandler.h"
-#include "IntentRequestServer.h"
+#include "platform/AppPaths.h"
+#include "platform/Console.h"
+#include "Corvana_Intent/IntentHandler.h"
+#include "Corvana_Intent/IntentRequestServer.h"
 
 #include <QCoreApplication>
 

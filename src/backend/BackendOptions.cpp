@@ -1,6 +1,6 @@
-#include "BackendOptions.h"
+#include "backend/BackendOptions.h"
 
-#include "BuildSettings.h"
+#include "platform/BuildSettings.h"
 
 #include <QDir>
 #include <QStandardPaths>

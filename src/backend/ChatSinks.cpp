@@ -1,4 +1,4 @@
-#include "ChatSinks.h"
+#include "backend/ChatSinks.h"
 
 #include <chrono>
 

@@ -5,8 +5,8 @@
 // pictures in "generated_image", then the "response_id" event and "[DONE]"),
 // or collected into one answer object for the one-shot endpoint.
 
-#include "ClientExchange.h"
-#include "Upstream.h"
+#include "backend/ClientExchange.h"
+#include "backend/Upstream.h"
 
 class StreamingChatSink : public ChatSink {
 public:

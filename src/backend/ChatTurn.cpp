@@ -1,4 +1,4 @@
-#include "ChatTurn.h"
+#include "backend/ChatTurn.h"
 
 namespace {
 bool isTextPart(const json::object& part) {

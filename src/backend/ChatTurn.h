@@ -5,7 +5,7 @@
 // form, each with a text or a list of text and picture parts), the optional
 // id of the answer it continues and the optional reasoning effort.
 
-#include "Asio.h"
+#include "backend/Asio.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ClientExchange.h"
+#include "backend/ClientExchange.h"
 
 namespace {
 constexpr std::string_view serverName = "corvana-backend";

@@ -6,7 +6,7 @@
 // Every write is bounded by the client time-out, so a client that stops
 // reading is dropped instead of holding the stream.
 
-#include "Asio.h"
+#include "backend/Asio.h"
 
 #include <chrono>
 #include <string>

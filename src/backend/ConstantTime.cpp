@@ -1,4 +1,4 @@
-#include "ConstantTime.h"
+#include "backend/ConstantTime.h"
 
 #include <openssl/crypto.h>
 

@@ -1,4 +1,4 @@
-#include "ConversationMemory.h"
+#include "backend/ConversationMemory.h"
 
 ConversationMemory::ConversationMemory(ConversationStore& store)
     : store_(store) {}

@@ -4,8 +4,8 @@
 // of their own (demo and openai-chat): the earlier messages of the answer a
 // turn continues, and storing a finished turn under a fresh response id.
 
-#include "ConversationStore.h"
-#include "Upstream.h"
+#include "backend/ConversationStore.h"
+#include "backend/Upstream.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "ConversationStore.h"
+#include "backend/ConversationStore.h"
 
-#include "Console.h"
+#include "platform/Console.h"
 
 #include <openssl/rand.h>
 #include <sqlite3.h>

@@ -7,7 +7,7 @@
 // turn that names the id continues the whole chain. Every statement binds its
 // values; no outside text ever becomes SQL.
 
-#include "Asio.h"
+#include "backend/Asio.h"
 
 #include <memory>
 #include <optional>

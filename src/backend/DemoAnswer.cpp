@@ -1,4 +1,4 @@
-#include "DemoAnswer.h"
+#include "backend/DemoAnswer.h"
 
 namespace {
 std::string plural(std::size_t count, const char* noun) {

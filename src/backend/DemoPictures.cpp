@@ -1,4 +1,4 @@
-#include "DemoPictures.h"
+#include "backend/DemoPictures.h"
 
 #include <QBuffer>
 #include <QByteArray>

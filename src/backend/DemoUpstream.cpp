@@ -1,8 +1,8 @@
-#include "DemoUpstream.h"
+#include "backend/DemoUpstream.h"
 
-#include "DemoAnswer.h"
-#include "DemoPictures.h"
-#include "MessageFormat.h"
+#include "backend/DemoAnswer.h"
+#include "backend/DemoPictures.h"
+#include "backend/MessageFormat.h"
 
 #include <QByteArray>
 

@@ -6,9 +6,9 @@
 // generation prompt and describes a sent picture by its size and colours.
 // It never claims to be a model.
 
-#include "ConversationMemory.h"
-#include "ImageStore.h"
-#include "Upstream.h"
+#include "backend/ConversationMemory.h"
+#include "backend/ImageStore.h"
+#include "backend/Upstream.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
-#include "Endpoints.h"
+#include "backend/Endpoints.h"
 
-#include "ChatSinks.h"
-#include "ConstantTime.h"
+#include "backend/ChatSinks.h"
+#include "backend/ConstantTime.h"
 
 #include <algorithm>
 #include <array>

@@ -7,12 +7,12 @@
 // access token. "/remote_config.json" hands out the access token; pictures
 // the backend drew or kept are served under "/images/".
 
-#include "Asio.h"
-#include "BackendOptions.h"
-#include "ClientExchange.h"
-#include "ImageStore.h"
-#include "RequestToken.h"
-#include "Upstream.h"
+#include "backend/Asio.h"
+#include "backend/BackendOptions.h"
+#include "backend/ClientExchange.h"
+#include "backend/ImageStore.h"
+#include "backend/RequestToken.h"
+#include "backend/Upstream.h"
 
 #include <optional>
 #include <random>

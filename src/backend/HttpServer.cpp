@@ -1,6 +1,6 @@
-#include "HttpServer.h"
+#include "backend/HttpServer.h"
 
-#include "Console.h"
+#include "platform/Console.h"
 
 #include <chrono>
 

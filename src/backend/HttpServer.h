@@ -8,9 +8,9 @@
 // path, status, duration and the reason of a failure; never a body, key or
 // token.
 
-#include "Asio.h"
-#include "BackendOptions.h"
-#include "Endpoints.h"
+#include "backend/Asio.h"
+#include "backend/BackendOptions.h"
+#include "backend/Endpoints.h"
 
 class HttpServer {
 public:

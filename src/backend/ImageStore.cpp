@@ -1,4 +1,4 @@
-#include "ImageStore.h"
+#include "backend/ImageStore.h"
 
 #include <openssl/rand.h>
 

@@ -1,4 +1,4 @@
-#include "MessageFormat.h"
+#include "backend/MessageFormat.h"
 
 namespace {
 std::string_view partType(const json::object& part) {

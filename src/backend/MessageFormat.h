@@ -5,7 +5,7 @@
 // ("input_text" and "input_image": url parts). Text-only contents are the same
 // in both and pass unchanged.
 
-#include "Asio.h"
+#include "backend/Asio.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "OpenAIChatUpstream.h"
+#include "backend/OpenAIChatUpstream.h"
 
-#include "MessageFormat.h"
+#include "backend/MessageFormat.h"
 
 #include <optional>
 

@@ -5,8 +5,8 @@
 // the backend does: each answer gets a response id of the backend's own,
 // and a turn that names one is sent with the whole conversation before it.
 
-#include "ConversationMemory.h"
-#include "OpenAIUpstream.h"
+#include "backend/ConversationMemory.h"
+#include "backend/OpenAIUpstream.h"
 
 class OpenAIChatUpstream : public OpenAIUpstream {
 public:

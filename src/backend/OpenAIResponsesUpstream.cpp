@@ -1,6 +1,6 @@
-#include "OpenAIResponsesUpstream.h"
+#include "backend/OpenAIResponsesUpstream.h"
 
-#include "MessageFormat.h"
+#include "backend/MessageFormat.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 // text pieces, finished image-generation items its pictures; the reasoning
 // effort becomes the upstream's reasoning setting.
 
-#include "OpenAIUpstream.h"
+#include "backend/OpenAIUpstream.h"
 
 class OpenAIResponsesUpstream : public OpenAIUpstream {
 public:

@@ -1,4 +1,4 @@
-#include "OpenAIUpstream.h"
+#include "backend/OpenAIUpstream.h"
 
 #include <QByteArray>
 

@@ -6,10 +6,10 @@
 // and turning upstream failures into the client's error statuses (504 for a
 // stall, 502 for everything else).
 
-#include "ImageStore.h"
-#include "SseEventParser.h"
-#include "Upstream.h"
-#include "UpstreamClient.h"
+#include "backend/ImageStore.h"
+#include "backend/SseEventParser.h"
+#include "backend/Upstream.h"
+#include "backend/UpstreamClient.h"
 
 #include <functional>
 

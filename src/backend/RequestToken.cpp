@@ -1,4 +1,4 @@
-#include "RequestToken.h"
+#include "backend/RequestToken.h"
 
 RequestToken::RequestToken(std::int64_t multiplier, std::int64_t divisor, std::int64_t factor)
     : multiplier_(multiplier)

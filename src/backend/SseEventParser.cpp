@@ -1,4 +1,4 @@
-#include "SseEventParser.h"
+#include "backend/SseEventParser.h"
 
 bool SseEventParser::feed(std::string_view bytes, std::vector<Event>& events) {
     while (!bytes.empty()) {

@@ -5,8 +5,8 @@
 // piece by piece; the outcome then tells whether it completed and under
 // which response id a later turn continues it.
 
-#include "Asio.h"
-#include "ChatTurn.h"
+#include "backend/Asio.h"
+#include "backend/ChatTurn.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "UpstreamClient.h"
+#include "backend/UpstreamClient.h"
 
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/ssl.hpp>

@@ -7,8 +7,8 @@
 // upstream ends the request. Failure reasons are one line and never carry the
 // key or a body.
 
-#include "Asio.h"
-#include "UpstreamEndpoint.h"
+#include "backend/Asio.h"
+#include "backend/UpstreamEndpoint.h"
 
 #include <boost/asio/ssl/context.hpp>
 

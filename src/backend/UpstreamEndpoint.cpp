@@ -1,4 +1,4 @@
-#include "UpstreamEndpoint.h"
+#include "backend/UpstreamEndpoint.h"
 
 #include <algorithm>
 

@@ -1,17 +1,17 @@
 // corvana-backend: serves the clients' chat, token, configuration and image
 // endpoints on one event loop, answered by the demo or relayed upstream.
 
-#include "BackendOptions.h"
-#include "BuildSettings.h"
-#include "Console.h"
-#include "ConversationStore.h"
-#include "DemoUpstream.h"
-#include "Endpoints.h"
-#include "HttpServer.h"
-#include "ImageStore.h"
-#include "OpenAIChatUpstream.h"
-#include "OpenAIResponsesUpstream.h"
-#include "UpstreamClient.h"
+#include "backend/BackendOptions.h"
+#include "platform/BuildSettings.h"
+#include "platform/Console.h"
+#include "backend/ConversationStore.h"
+#include "backend/DemoUpstream.h"
+#include "backend/Endpoints.h"
+#include "backend/HttpServer.h"
+#include "backend/ImageStore.h"
+#include "backend/OpenAIChatUpstream.h"
+#include "backend/OpenAIResponsesUpstream.h"
+#include "backend/UpstreamClient.h"
 
 #include <csignal>
 #include <cstdio>

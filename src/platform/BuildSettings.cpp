@@ -1,8 +1,8 @@
-#include "BuildSettings.h"
+#include "platform/BuildSettings.h"
 
-#include "AppPaths.h"
+#include "platform/AppPaths.h"
 #include "BuildSettingsDefaults.h"
-#include "Console.h"
+#include "platform/Console.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 
-#include "AppPaths.h"
-#include "AtomicFile.h"
-#include "Console.h"
-#include "plist/BinaryPropertyList.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/Console.h"
+#include "platform/plist/BinaryPropertyList.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -6,7 +6,7 @@
 // aside with a ".corrupt" suffix and logged, never silently overwritten.
 // Main thread only.
 
-#include "plist/PlistValue.h"
+#include "platform/plist/PlistValue.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,6 +1,6 @@
-#include "Localizable.h"
+#include "platform/Localizable.h"
 
-#include "Console.h"
+#include "platform/Console.h"
 
 #include <QLocale>
 #include <QTranslator>

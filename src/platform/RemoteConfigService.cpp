@@ -1,9 +1,9 @@
-#include "RemoteConfigService.h"
+#include "platform/RemoteConfigService.h"
 
-#include "AppPaths.h"
-#include "AtomicFile.h"
-#include "BuildSettings.h"
-#include "Console.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/BuildSettings.h"
+#include "platform/Console.h"
 
 #include <QCoreApplication>
 #include <QFile>

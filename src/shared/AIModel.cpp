@@ -1,4 +1,4 @@
-#include "AIModel.h"
+#include "shared/AIModel.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "BackendExchange.h"
+#include "shared/BackendExchange.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

@@ -3,8 +3,8 @@
 // The handling interface of ChatWithAIIntent: resolving the user's message and
 // handling the intent. There is no confirm step.
 
-#include "ChatWithAIIntent.h"
-#include "ChatWithAIIntentResponse.h"
+#include "shared/ChatWithAIIntent.h"
+#include "shared/ChatWithAIIntentResponse.h"
 
 #include <QString>
 

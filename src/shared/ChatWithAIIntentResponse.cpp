@@ -1,4 +1,4 @@
-#include "ChatWithAIIntentResponse.h"
+#include "shared/ChatWithAIIntentResponse.h"
 
 ChatWithAIIntentResponse::ChatWithAIIntentResponse(ChatWithAIIntentResponseCode responseCode,
                                                    std::optional<UserActivity> activity)

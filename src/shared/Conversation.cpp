@@ -1,7 +1,7 @@
-#include "Conversation.h"
+#include "shared/Conversation.h"
 
-#include "PlistRecords.h"
-#include "plist/BinaryPropertyList.h"
+#include "shared/PlistRecords.h"
+#include "platform/plist/BinaryPropertyList.h"
 
 PlistDictionary Message::toPlist() const {
     PlistDictionary dictionary;

@@ -4,7 +4,7 @@
 // of one exchange, stored as a binary property list
 // {"messages": [{"role": ..., "content": ...}, ...]}.
 
-#include "plist/PlistValue.h"
+#include "platform/plist/PlistValue.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

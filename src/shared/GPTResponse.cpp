@@ -1,6 +1,6 @@
-#include "GPTResponse.h"
+#include "shared/GPTResponse.h"
 
-#include "JSONText.h"
+#include "shared/JSONText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "GlobalSettings.h"
+#include "shared/GlobalSettings.h"
 
-#include "DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 
 void GlobalSettings::setSelectedModel(AIModel model) {
     s_selectedModel = model == AIModel::GPT4 || model == AIModel::GPT4Web ? AIModel::GPT52 : model;

@@ -5,7 +5,7 @@
 // chat starts with. Both are kept in the standard defaults store as the
 // model's stored name. Main thread only.
 
-#include "AIModel.h"
+#include "shared/AIModel.h"
 
 class GlobalSettings {
 public:

@@ -1,4 +1,4 @@
-#include "JSONText.h"
+#include "shared/JSONText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

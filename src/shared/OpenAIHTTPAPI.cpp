@@ -1,12 +1,12 @@
-#include "OpenAIHTTPAPI.h"
+#include "shared/OpenAIHTTPAPI.h"
 
-#include "AIModel.h"
-#include "BackendExchange.h"
-#include "Console.h"
-#include "GlobalSettings.h"
-#include "RemoteConfigService.h"
-#include "RemoteConfigValues.h"
-#include "RequestToken.h"
+#include "shared/AIModel.h"
+#include "shared/BackendExchange.h"
+#include "platform/Console.h"
+#include "shared/GlobalSettings.h"
+#include "platform/RemoteConfigService.h"
+#include "shared/RemoteConfigValues.h"
+#include "shared/RequestToken.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

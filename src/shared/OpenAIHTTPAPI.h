@@ -6,8 +6,8 @@
 // call with create(); the exchanges in flight keep it alive until the
 // completion has run. Both callbacks run on the main thread, exactly once.
 
-#include "Conversation.h"
-#include "GPTResponse.h"
+#include "shared/Conversation.h"
+#include "shared/GPTResponse.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "PlistRecords.h"
+#include "shared/PlistRecords.h"
 
 namespace {
 std::optional<std::int64_t> asInteger(const PlistValue& value) {

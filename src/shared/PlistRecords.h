@@ -9,8 +9,8 @@
 // holding a value of the wrong type, makes the record undecodable, and one
 // undecodable record makes its whole array undecodable. Unknown keys are ignored.
 
-#include "plist/BinaryPropertyList.h"
-#include "plist/PlistValue.h"
+#include "platform/plist/BinaryPropertyList.h"
+#include "platform/plist/PlistValue.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,8 +1,8 @@
-#include "RemoteConfigValues.h"
+#include "shared/RemoteConfigValues.h"
 
-#include "BuildSettings.h"
-#include "Console.h"
-#include "RemoteConfigService.h"
+#include "platform/BuildSettings.h"
+#include "platform/Console.h"
+#include "platform/RemoteConfigService.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "RequestToken.h"
+#include "shared/RequestToken.h"
 
-#include "BackendExchange.h"
-#include "BuildSettings.h"
+#include "shared/BackendExchange.h"
+#include "platform/BuildSettings.h"
 
 #include <QStringList>
 

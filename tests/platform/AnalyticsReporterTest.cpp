@@ -1,8 +1,8 @@
 // The process's analytics reporter and the file reporter's JSON lines.
 
-#include "analytics/AnalyticsReporter.h"
+#include "platform/analytics/AnalyticsReporter.h"
 
-#include "AppPaths.h"
+#include "platform/AppPaths.h"
 #include "ConsoleCapture.h"
 #include "RecordingAnalyticsReporter.h"
 

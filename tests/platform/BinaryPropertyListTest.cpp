@@ -1,4 +1,4 @@
-#include "plist/BinaryPropertyList.h"
+#include "platform/plist/BinaryPropertyList.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The remote-configuration service against a local HTTP server: defaults,
 // fetch outcomes, activation and the values kept for the next run.
 
-#include "RemoteConfigService.h"
+#include "platform/RemoteConfigService.h"
 
 #include "ConsoleCapture.h"
 #include "LocalHttpServer.h"

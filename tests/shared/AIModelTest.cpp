@@ -1,7 +1,7 @@
 // The model catalogue: every column of every model, the menu, and the two
 // ways a stored text maps back to a model.
 
-#include "AIModel.h"
+#include "shared/AIModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The hand-over record: its stored form and what makes it undecodable.
 
-#include "Conversation.h"
-#include "plist/BinaryPropertyList.h"
+#include "shared/Conversation.h"
+#include "platform/plist/BinaryPropertyList.h"
 
 #include <gtest/gtest.h>
 

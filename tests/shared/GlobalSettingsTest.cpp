@@ -1,10 +1,10 @@
 // The two app-wide model choices and how they are kept in the defaults store.
 // Every test runs in a fresh process with its own, empty data directory.
 
-#include "GlobalSettings.h"
+#include "shared/GlobalSettings.h"
 
-#include "AppPaths.h"
-#include "DefaultsStore.h"
+#include "platform/AppPaths.h"
+#include "platform/DefaultsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // bodies, the handshake in front of them, the answer decoding, the log lines
 // and the order of completion and log.
 
-#include "OpenAIHTTPAPI.h"
+#include "shared/OpenAIHTTPAPI.h"
 
 #include "ConsoleCapture.h"
-#include "GlobalSettings.h"
-#include "RemoteConfigValues.h"
+#include "shared/GlobalSettings.h"
+#include "shared/RemoteConfigValues.h"
 #include "ScriptedBackend.h"
 #include "WaitUntil.h"
 

@@ -1,12 +1,12 @@
 // The process's one fetch of remote values: log lines, fetchComplete and the
 // loading-done callback, with a local HTTP server standing in for the cloud.
 
-#include "RemoteConfigValues.h"
+#include "shared/RemoteConfigValues.h"
 
-#include "BuildSettings.h"
+#include "platform/BuildSettings.h"
 #include "ConsoleCapture.h"
 #include "LocalHttpServer.h"
-#include "RemoteConfigService.h"
+#include "platform/RemoteConfigService.h"
 #include "WaitUntil.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "RequestToken.h"
+#include "shared/RequestToken.h"
 
 #include "ScriptedBackend.h"
 #include "WaitUntil.h"

@@ -3,7 +3,7 @@
 // Captures the console log of a test: while an instance lives, Console::log
 // writes to a temporary file whose lines the test can read.
 
-#include "Console.h"
+#include "platform/Console.h"
 
 #include <QFile>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 // An analytics reporter for tests that records every event it is given.
 
-#include "analytics/AnalyticsReporter.h"
+#include "platform/analytics/AnalyticsReporter.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // widget tests) and a fresh data directory per process, so that the
 // process-wide stores never touch the user's data.
 
-#include "AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QTemporaryDir>
 #ifdef CORVANA_TEST_WIDGETS

@@ -1,8 +1,8 @@
 // corvana-data end to end: export, import, and refusal of bad input, run as
 // the user runs it (a child process on a data directory).
 
-#include "DefaultsStore.h"
-#include "PlistRecords.h"
+#include "platform/DefaultsStore.h"
+#include "shared/PlistRecords.h"
 #include "storage/ChatStore.h"
 #include "storage/HistoryManager.h"
 

@@ -1,7 +1,7 @@
 #include "chat/ActionButton.h"
-#include "SystemColors.h"
+#include "platform/SystemColors.h"
 
-#include "Symbols.h"
+#include "platform/ui/Symbols.h"
 
 const QColor ActionButton::defaultTint = SystemColors::grey();
 

@@ -1,10 +1,10 @@
 #include "chat/AssistantMessageCell.h"
-#include "SystemColors.h"
+#include "platform/SystemColors.h"
 
-#include "Console.h"
-#include "GlobalSettings.h"
-#include "Localizable.h"
-#include "Symbols.h"
+#include "platform/Console.h"
+#include "shared/GlobalSettings.h"
+#include "platform/Localizable.h"
+#include "platform/ui/Symbols.h"
 #include "chat/ActionButton.h"
 #include "chat/BubbleView.h"
 #include "chat/ChatMessageCellDelegate.h"
@@ -14,8 +14,8 @@
 #include "chat/SelectableTextView.h"
 #include "chat/ThinkingIndicator.h"
 #include "chat/TypingIndicator.h"
-#include "chat/UtilityFunctions.h"
-#include "shell/AnalyticsEvents.h"
+#include "rendering/UtilityFunctions.h"
+#include "analytics/AnalyticsEvents.h"
 
 #include <QClipboard>
 #include <QEvent>

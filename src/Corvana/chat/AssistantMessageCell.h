@@ -8,7 +8,7 @@
 // cell keeps only what it shows; its actions go to the chat screen through
 // ChatMessageCellDelegate.
 
-#include "ShareDialog.h"
+#include "platform/ui/ShareDialog.h"
 #include "chat/MessageCell.h"
 
 #include <QByteArray>

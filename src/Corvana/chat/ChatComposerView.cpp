@@ -1,9 +1,9 @@
 #include "chat/ChatComposerView.h"
 #include "chat/PictureView.h"
 
-#include "Localizable.h"
-#include "Symbols.h"
-#include "SystemColors.h"
+#include "platform/Localizable.h"
+#include "platform/ui/Symbols.h"
+#include "platform/SystemColors.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 // applying a change rebuilds only the identifiers at the end: the cost of a
 // streaming redraw does not grow with the length of the chat.
 
-#include "CollectionView.h"
+#include "platform/ui/CollectionView.h"
 #include "chat/DisplayMessage.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "chat/ExternalLink.h"
 
-#include "Console.h"
+#include "platform/Console.h"
 
 #include <QDesktopServices>
 

@@ -1,10 +1,10 @@
 #include "chat/ImagePreviewViewController.h"
 
-#include "Localizable.h"
-#include "PictureLibrary.h"
-#include "ShareDialog.h"
-#include "Symbols.h"
-#include "Toast.h"
+#include "platform/Localizable.h"
+#include "platform/ui/PictureLibrary.h"
+#include "platform/ui/ShareDialog.h"
+#include "platform/ui/Symbols.h"
+#include "platform/ui/Toast.h"
 #include "chat/PictureView.h"
 
 #include <QClipboard>

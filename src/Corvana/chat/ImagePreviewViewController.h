@@ -6,7 +6,7 @@
 // background (outside the picture, the close button and the toolbar) or Escape
 // closes it.
 
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "chat/MessageCell.h"
 
-#include "Localizable.h"
+#include "platform/Localizable.h"
 #include "chat/ActionButton.h"
 #include "chat/BubbleView.h"
 

@@ -9,7 +9,7 @@
 // Pieces: ChatMessagesView (the list), ChatComposerView (text, pictures, send)
 // and this controller, which holds the state and makes every decision.
 
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 #include "chat/ChatMessageCellDelegate.h"
 #include "chat/DisplayMessage.h"
 #include "clients/OpenAIStreamingDelegate.h"

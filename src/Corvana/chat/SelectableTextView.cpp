@@ -1,6 +1,6 @@
 #include "chat/SelectableTextView.h"
 
-#include "Localizable.h"
+#include "platform/Localizable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>

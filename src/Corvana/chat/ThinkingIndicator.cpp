@@ -1,8 +1,8 @@
 #include "chat/ThinkingIndicator.h"
-#include "SystemColors.h"
+#include "platform/SystemColors.h"
 
-#include "Localizable.h"
-#include "Symbols.h"
+#include "platform/Localizable.h"
+#include "platform/ui/Symbols.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

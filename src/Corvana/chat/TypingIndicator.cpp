@@ -1,5 +1,5 @@
 #include "chat/TypingIndicator.h"
-#include "SystemColors.h"
+#include "platform/SystemColors.h"
 
 #include <QPainter>
 

@@ -1,14 +1,14 @@
 #include "chat/UserMessageCell.h"
-#include "SystemColors.h"
+#include "platform/SystemColors.h"
 
-#include "Localizable.h"
+#include "platform/Localizable.h"
 #include "chat/ActionButton.h"
 #include "chat/BubbleView.h"
 #include "chat/ChatMessageCellDelegate.h"
 #include "chat/ImagePreviewViewController.h"
 #include "chat/PictureView.h"
 #include "chat/SelectableTextView.h"
-#include "shell/AnalyticsEvents.h"
+#include "analytics/AnalyticsEvents.h"
 
 #include <algorithm>
 

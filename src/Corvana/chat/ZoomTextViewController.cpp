@@ -1,14 +1,14 @@
 #include "chat/ZoomTextViewController.h"
-#include "SystemColors.h"
+#include "platform/SystemColors.h"
 
-#include "AlertController.h"
-#include "Console.h"
-#include "LayoutResource.h"
-#include "Localizable.h"
-#include "SegmentedControl.h"
-#include "Symbols.h"
+#include "platform/ui/AlertController.h"
+#include "platform/Console.h"
+#include "platform/ui/LayoutResource.h"
+#include "platform/Localizable.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Symbols.h"
 #include "chat/ExternalLink.h"
-#include "chat/UtilityFunctions.h"
+#include "rendering/UtilityFunctions.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -7,8 +7,8 @@
 // stored text on the clipboard and confirms it with an alert that a click
 // anywhere dismisses; the close button (or Escape) closes the view.
 
-#include "AlertController.h"
-#include "ViewController.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ViewController.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "ImageRequest.h"
+#include "clients/ImageRequest.h"
 
-#include "BackendExchange.h"
-#include "Console.h"
-#include "JSONText.h"
-#include "RequestToken.h"
+#include "shared/BackendExchange.h"
+#include "platform/Console.h"
+#include "shared/JSONText.h"
+#include "shared/RequestToken.h"
 
 #include <QJsonDocument>
 

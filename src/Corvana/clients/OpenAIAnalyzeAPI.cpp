@@ -1,6 +1,6 @@
-#include "OpenAIAnalyzeAPI.h"
+#include "clients/OpenAIAnalyzeAPI.h"
 
-#include "BuildSettings.h"
+#include "platform/BuildSettings.h"
 
 #include <QJsonArray>
 

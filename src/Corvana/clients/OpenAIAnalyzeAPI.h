@@ -6,7 +6,7 @@
 // Create one client per call with create(); the exchanges in flight keep it
 // alive. All callbacks run on the main thread.
 
-#include "ImageRequest.h"
+#include "clients/ImageRequest.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "OpenAIGenerateAPI.h"
+#include "clients/OpenAIGenerateAPI.h"
 
-#include "BuildSettings.h"
+#include "platform/BuildSettings.h"
 
 #include <QJsonArray>
 

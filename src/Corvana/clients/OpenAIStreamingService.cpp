@@ -1,13 +1,13 @@
-#include "OpenAIStreamingService.h"
+#include "clients/OpenAIStreamingService.h"
 
-#include "BackendExchange.h"
-#include "BuildSettings.h"
-#include "Console.h"
-#include "GlobalSettings.h"
-#include "RemoteConfigValues.h"
-#include "RequestToken.h"
-#include "StreamParsingQueue.h"
-#include "StreamingRequestBody.h"
+#include "shared/BackendExchange.h"
+#include "platform/BuildSettings.h"
+#include "platform/Console.h"
+#include "shared/GlobalSettings.h"
+#include "shared/RemoteConfigValues.h"
+#include "shared/RequestToken.h"
+#include "clients/StreamParsingQueue.h"
+#include "clients/StreamingRequestBody.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

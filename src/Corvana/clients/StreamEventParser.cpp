@@ -1,6 +1,6 @@
-#include "StreamEventParser.h"
+#include "clients/StreamEventParser.h"
 
-#include "Console.h"
+#include "platform/Console.h"
 
 #include <QChar>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "StreamParsingQueue.h"
+#include "clients/StreamParsingQueue.h"
 
-#include "StreamEventParser.h"
+#include "clients/StreamEventParser.h"
 
 #include <QMutex>
 #include <QMutexLocker>

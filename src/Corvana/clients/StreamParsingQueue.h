@@ -10,7 +10,7 @@
 // is not copied for every chunk. Destroying the queue drops everything still
 // queued; nothing reaches the receiver afterwards.
 
-#include "OpenAIStreamingDelegate.h"
+#include "clients/OpenAIStreamingDelegate.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "StreamingRequestBody.h"
+#include "clients/StreamingRequestBody.h"
 
-#include "Console.h"
+#include "platform/Console.h"
 
 #include <QJsonArray>
 

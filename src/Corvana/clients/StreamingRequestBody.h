@@ -6,8 +6,8 @@
 // sends the whole history. Each body writes the console line that says which
 // of the two it chose.
 
-#include "AIModel.h"
-#include "Conversation.h"
+#include "shared/AIModel.h"
+#include "shared/Conversation.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "library/ChatListProgrammaticCell.h"
-#include "SystemColors.h"
+#include "platform/SystemColors.h"
 
-#include "ElidedText.h"
-#include "Symbols.h"
-#include "SystemFont.h"
+#include "platform/ui/ElidedText.h"
+#include "platform/ui/Symbols.h"
+#include "platform/ui/SystemFont.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -5,7 +5,7 @@
 // below it, and a disclosure chevron. The row lights up under the mouse,
 // darker while pressed, and shows the keyboard selection.
 
-#include "CollectionViewCell.h"
+#include "platform/ui/CollectionViewCell.h"
 
 #include <QString>
 

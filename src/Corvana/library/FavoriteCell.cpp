@@ -1,10 +1,10 @@
 #include "library/FavoriteCell.h"
 
-#include "ElidedText.h"
-#include "Localizable.h"
-#include "Symbols.h"
-#include "SystemColors.h"
-#include "SystemFont.h"
+#include "platform/ui/ElidedText.h"
+#include "platform/Localizable.h"
+#include "platform/ui/Symbols.h"
+#include "platform/SystemColors.h"
+#include "platform/ui/SystemFont.h"
 #include "library/PressedCardAnimation.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 // the closed card runs tapAction; a click on an open card closes it. The card
 // takes the pressed look while the button is down on it, unless it is open.
 
-#include "CollectionViewCell.h"
+#include "platform/ui/CollectionViewCell.h"
 
 #include <QElapsedTimer>
 #include <QList>

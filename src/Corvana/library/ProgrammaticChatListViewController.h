@@ -7,7 +7,7 @@
 // through the rows and open one. The list owns no chat data: it reads the chat
 // store's array on every request and addresses chats by their index in it.
 
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 
 #include <QString>
 

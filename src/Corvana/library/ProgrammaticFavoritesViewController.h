@@ -8,7 +8,7 @@
 // through the cards and open one. The screen owns no data: it reads the chat
 // store's favourites on every request and addresses them by index.
 
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 
 #include <QPointer>
 #include <QString>

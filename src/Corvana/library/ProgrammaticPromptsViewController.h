@@ -5,7 +5,7 @@
 // or Up/Down and Enter) either starts a new chat with the entry's text at
 // once or, for an entry with a blank, opens the fill-in screen.
 
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 
 #include <QList>
 #include <QPointer>

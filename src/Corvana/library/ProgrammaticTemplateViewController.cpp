@@ -1,16 +1,16 @@
 #include "library/ProgrammaticTemplateViewController.h"
 
-#include "AlertController.h"
-#include "FilledButtonStyle.h"
-#include "Localizable.h"
-#include "NavigationController.h"
-#include "Symbols.h"
-#include "SystemColors.h"
-#include "SystemFont.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/FilledButtonStyle.h"
+#include "platform/Localizable.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Symbols.h"
+#include "platform/SystemColors.h"
+#include "platform/ui/SystemFont.h"
 #include "chat/ProgrammaticChatViewController.h"
-#include "library/PromptCatalogue.h"
+#include "prompts/PromptCatalogue.h"
 #include "shell/AITabBarViewController.h"
-#include "shell/AnalyticsEvents.h"
+#include "analytics/AnalyticsEvents.h"
 
 #include <QApplication>
 #include <QFocusEvent>

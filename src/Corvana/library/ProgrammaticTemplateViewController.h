@@ -8,7 +8,7 @@
 // open this screen leaves the navigation stack, so going back from the chat
 // leads to the prompt list.
 
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 
 #include <QColor>
 #include <QPalette>

@@ -1,8 +1,8 @@
 #include "library/PromptCell.h"
 
-#include "ElidedText.h"
-#include "Symbols.h"
-#include "SystemColors.h"
+#include "platform/ui/ElidedText.h"
+#include "platform/ui/Symbols.h"
+#include "platform/SystemColors.h"
 #include "library/PressedCardAnimation.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 // shows the keyboard selection with a blue ring, and fades and shrinks a
 // little while pressed.
 
-#include "CollectionViewCell.h"
+#include "platform/ui/CollectionViewCell.h"
 
 #include <QString>
 

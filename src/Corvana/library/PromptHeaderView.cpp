@@ -1,6 +1,6 @@
 #include "library/PromptHeaderView.h"
 
-#include "SystemColors.h"
+#include "platform/SystemColors.h"
 
 #include <QApplication>
 #include <QFontMetrics>

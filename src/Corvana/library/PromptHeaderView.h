@@ -3,7 +3,7 @@
 // PromptHeaderView: the header row that starts each category of the prompt
 // library: the category title in capitals, small, semibold and grey.
 
-#include "CollectionViewCell.h"
+#include "platform/ui/CollectionViewCell.h"
 
 #include <QString>
 

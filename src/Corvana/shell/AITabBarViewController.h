@@ -6,8 +6,8 @@
 // menu and the settings button. It is also the one place that opens a chat
 // screen: every screen that opens or creates a chat asks it to push one.
 
-#include "AIModel.h"
-#include "ViewController.h"
+#include "shared/AIModel.h"
+#include "platform/ui/ViewController.h"
 
 #include <QList>
 #include <QPointer>

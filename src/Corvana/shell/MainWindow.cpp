@@ -1,7 +1,7 @@
 #include "shell/MainWindow.h"
 
-#include "DefaultsStore.h"
-#include "NavigationController.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ui/NavigationController.h"
 #include "shell/AITabBarViewController.h"
 
 #include <QCloseEvent>

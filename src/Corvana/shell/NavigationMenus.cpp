@@ -1,8 +1,8 @@
 #include "shell/NavigationMenus.h"
 
-#include "Localizable.h"
-#include "Symbols.h"
-#include "SystemColors.h"
+#include "platform/Localizable.h"
+#include "platform/ui/Symbols.h"
+#include "platform/SystemColors.h"
 
 #include <QMenu>
 

@@ -4,7 +4,7 @@
 // their navigation bars: the model menu (the offered models, in menu order)
 // and the help menu (one question). The caller decides what a choice does.
 
-#include "AIModel.h"
+#include "shared/AIModel.h"
 
 #include <functional>
 

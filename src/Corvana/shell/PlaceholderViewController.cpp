@@ -1,7 +1,7 @@
 #include "shell/PlaceholderViewController.h"
 
-#include "Symbols.h"
-#include "SystemColors.h"
+#include "platform/ui/Symbols.h"
+#include "platform/SystemColors.h"
 
 #include <QGuiApplication>
 #include <QLabel>

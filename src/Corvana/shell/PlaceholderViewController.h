@@ -4,7 +4,7 @@
 // not there yet: the tab's symbol with its title below, centred, in the
 // secondary label colour.
 
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 
 #include <QString>
 

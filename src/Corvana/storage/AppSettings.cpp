@@ -1,6 +1,6 @@
-#include "AppSettings.h"
+#include "storage/AppSettings.h"
 
-#include "DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "storage/Chat.h"
 
-#include "PlistRecords.h"
+#include "shared/PlistRecords.h"
 
 using PlistRecords::appendOptional;
 

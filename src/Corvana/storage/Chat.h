@@ -4,7 +4,7 @@
 // and their stored form: each record is a property-list dictionary whose keys
 // are the field names; absent optional fields are missing keys.
 
-#include "plist/PlistValue.h"
+#include "platform/plist/PlistValue.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "storage/ChatStore.h"
 
-#include "AppPaths.h"
-#include "AtomicFile.h"
-#include "Console.h"
-#include "DefaultsStore.h"
-#include "PlistRecords.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/Console.h"
+#include "platform/DefaultsStore.h"
+#include "shared/PlistRecords.h"
 #include "storage/StoredFileName.h"
 #include "storage/UnreadableStoredValue.h"
 

@@ -6,7 +6,7 @@
 // chat messages in the "ChatImages" folder of the documents directory.
 // Main thread only.
 
-#include "Conversation.h"
+#include "shared/Conversation.h"
 #include "storage/Chat.h"
 
 #include <QByteArray>

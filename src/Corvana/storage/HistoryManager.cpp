@@ -1,9 +1,9 @@
 #include "storage/HistoryManager.h"
 
-#include "AppPaths.h"
-#include "AtomicFile.h"
-#include "Console.h"
-#include "DefaultsStore.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/Console.h"
+#include "platform/DefaultsStore.h"
 #include "storage/StoredFileName.h"
 #include "storage/UnreadableStoredValue.h"
 

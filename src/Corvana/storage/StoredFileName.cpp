@@ -1,6 +1,6 @@
 #include "storage/StoredFileName.h"
 
-#include "Console.h"
+#include "platform/Console.h"
 
 bool StoredFileName::isPlain(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String("..")) &&

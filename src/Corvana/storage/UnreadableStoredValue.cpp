@@ -1,10 +1,10 @@
 #include "storage/UnreadableStoredValue.h"
 
-#include "AppPaths.h"
-#include "AtomicFile.h"
-#include "Console.h"
-#include "DefaultsStore.h"
-#include "plist/BinaryPropertyList.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/Console.h"
+#include "platform/DefaultsStore.h"
+#include "platform/plist/BinaryPropertyList.h"
 
 #include <QDateTime>
 #include <QFileInfo>

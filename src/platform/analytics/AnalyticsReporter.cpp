@@ -1,7 +1,7 @@
-#include "analytics/AnalyticsReporter.h"
+#include "platform/analytics/AnalyticsReporter.h"
 
-#include "AppPaths.h"
-#include "Console.h"
+#include "platform/AppPaths.h"
+#include "platform/Console.h"
 
 #include <QDateTime>
 #include <QDir>

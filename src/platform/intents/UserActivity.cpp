@@ -1,4 +1,4 @@
-#include "UserActivity.h"
+#include "platform/intents/UserActivity.h"
 
 UserActivity::UserActivity(QString type)
     : activityType(std::move(type)) {}

@@ -4,7 +4,7 @@
 // activity type naming what it is about and a user-info dictionary of
 // property-list values.
 
-#include "plist/PlistValue.h"
+#include "platform/plist/PlistValue.h"
 
 #include <QString>
 

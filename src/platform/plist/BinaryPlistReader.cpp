@@ -9,7 +9,7 @@
 // it is used, with arithmetic that cannot overflow, so a damaged or crafted
 // file is refused with a reason instead of being read out of bounds.
 
-#include "plist/BinaryPropertyList.h"
+#include "platform/plist/BinaryPropertyList.h"
 
 #include <QHash>
 #include <QtEndian>

@@ -6,7 +6,7 @@
 // the offsets, the size of offset-table entries and the exact length of the
 // output follow before a byte is written into one buffer.
 
-#include "plist/BinaryPropertyList.h"
+#include "platform/plist/BinaryPropertyList.h"
 
 #include <QHash>
 #include <QtEndian>

@@ -8,7 +8,7 @@
 // builds is bounded by the input's size, so a crafted file cannot make it
 // crash, loop or exhaust memory.
 
-#include "plist/PlistValue.h"
+#include "platform/plist/PlistValue.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

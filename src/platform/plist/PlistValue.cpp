@@ -1,4 +1,4 @@
-#include "plist/PlistValue.h"
+#include "platform/plist/PlistValue.h"
 
 #include <QTimeZone>
 

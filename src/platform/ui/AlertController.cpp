@@ -1,7 +1,7 @@
-#include "AlertController.h"
-#include "SystemColors.h"
+#include "platform/ui/AlertController.h"
+#include "platform/SystemColors.h"
 
-#include "Symbols.h"
+#include "platform/ui/Symbols.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

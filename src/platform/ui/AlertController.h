@@ -6,7 +6,7 @@
 // (the only action in the default style, when there is exactly one), Escape
 // the cancel action.
 
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 
 #include <QList>
 #include <QString>

@@ -58,8 +58,8 @@
 //
 // Main thread only, like every widget.
 
-#include "CollectionViewCell.h"
-#include "FenwickTree.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/FenwickTree.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "CollectionViewCell.h"
+#include "platform/ui/CollectionViewCell.h"
 
 CollectionViewCell::CollectionViewCell(QWidget* parent)
     : QWidget(parent) {}

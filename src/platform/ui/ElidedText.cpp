@@ -1,4 +1,4 @@
-#include "ElidedText.h"
+#include "platform/ui/ElidedText.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>

@@ -1,4 +1,4 @@
-#include "FenwickTree.h"
+#include "platform/ui/FenwickTree.h"
 
 #include <bit>
 

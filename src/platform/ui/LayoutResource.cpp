@@ -1,7 +1,7 @@
-#include "LayoutResource.h"
+#include "platform/ui/LayoutResource.h"
 
-#include "Console.h"
-#include "SegmentedControl.h"
+#include "platform/Console.h"
+#include "platform/ui/SegmentedControl.h"
 
 #include <QFile>
 #include <QUiLoader>

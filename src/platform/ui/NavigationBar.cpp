@@ -1,9 +1,9 @@
-#include "NavigationBar.h"
-#include "SystemColors.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/SystemColors.h"
 
-#include "Symbols.h"
+#include "platform/ui/Symbols.h"
 
-#include "Localizable.h"
+#include "platform/Localizable.h"
 
 #include <QLabel>
 #include <QMenu>

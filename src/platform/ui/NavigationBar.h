@@ -5,7 +5,7 @@
 // left when the stack is deeper than one, and the top screen's items as
 // icon buttons on the right (a menu opens under its button).
 
-#include "BarButtonItem.h"
+#include "platform/ui/BarButtonItem.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "NavigationController.h"
+#include "platform/ui/NavigationController.h"
 
-#include "NavigationBar.h"
+#include "platform/ui/NavigationBar.h"
 
 #include <QKeyEvent>
 #include <QParallelAnimationGroup>

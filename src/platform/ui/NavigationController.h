@@ -6,7 +6,7 @@
 // Escape goes back (pops the top screen, animated) when no widget inside took
 // the key and nothing is presented over the stack.
 
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 
 #include <QList>
 #include <QPointer>

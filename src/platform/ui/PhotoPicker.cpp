@@ -1,6 +1,6 @@
-#include "PhotoPicker.h"
+#include "platform/ui/PhotoPicker.h"
 
-#include "Localizable.h"
+#include "platform/Localizable.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "PictureLibrary.h"
+#include "platform/ui/PictureLibrary.h"
 
-#include "AtomicFile.h"
-#include "Console.h"
+#include "platform/AtomicFile.h"
+#include "platform/Console.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

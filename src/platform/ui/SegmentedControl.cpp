@@ -1,5 +1,5 @@
-#include "SegmentedControl.h"
-#include "SystemColors.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/SystemColors.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "ShareDialog.h"
+#include "platform/ui/ShareDialog.h"
 
-#include "AtomicFile.h"
-#include "Console.h"
-#include "Localizable.h"
-#include "Symbols.h"
+#include "platform/AtomicFile.h"
+#include "platform/Console.h"
+#include "platform/Localizable.h"
+#include "platform/ui/Symbols.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "Symbols.h"
+#include "platform/ui/Symbols.h"
 
-#include "Console.h"
+#include "platform/Console.h"
 
 #include <QGuiApplication>
 #include <QHash>

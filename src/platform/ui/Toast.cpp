@@ -1,4 +1,4 @@
-#include "Toast.h"
+#include "platform/ui/Toast.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>

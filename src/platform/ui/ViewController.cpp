@@ -1,6 +1,6 @@
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 
-#include "NavigationController.h"
+#include "platform/ui/NavigationController.h"
 
 #include <QApplication>
 #include <QEvent>

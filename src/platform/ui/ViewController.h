@@ -7,7 +7,7 @@
 // palette's window colour; overlays that let the window show through (alerts,
 // previews over a dimmed window) turn that off with setAutoFillBackground(false).
 
-#include "BarButtonItem.h"
+#include "platform/ui/BarButtonItem.h"
 
 #include <QList>
 #include <QPointer>

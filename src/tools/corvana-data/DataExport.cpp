@@ -1,6 +1,6 @@
-#include "DataExport.h"
+#include "tools/corvana-data/DataExport.h"
 
-#include "StoredDataJson.h"
+#include "tools/corvana-data/StoredDataJson.h"
 #include "storage/ChatStore.h"
 
 #include <QJsonArray>

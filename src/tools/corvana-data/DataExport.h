@@ -4,7 +4,7 @@
 // {"chats": [...], "favorites": [...], "imageHistory": [...]}, or as readable
 // Markdown with one section per chat, newest first.
 
-#include "StoredData.h"
+#include "tools/corvana-data/StoredData.h"
 
 #include <QByteArray>
 #include <QString>

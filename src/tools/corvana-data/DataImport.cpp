@@ -1,6 +1,6 @@
-#include "DataImport.h"
+#include "tools/corvana-data/DataImport.h"
 
-#include "StoredDataJson.h"
+#include "tools/corvana-data/StoredDataJson.h"
 #include "storage/ChatStore.h"
 #include "storage/StoredFileName.h"
 

@@ -1,8 +1,8 @@
-#include "StoredData.h"
+#include "tools/corvana-data/StoredData.h"
 
-#include "AppPaths.h"
-#include "DefaultsStore.h"
-#include "PlistRecords.h"
+#include "platform/AppPaths.h"
+#include "platform/DefaultsStore.h"
+#include "shared/PlistRecords.h"
 
 namespace {
 template <typename Record>

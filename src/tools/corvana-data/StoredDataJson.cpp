@@ -1,4 +1,4 @@
-#include "StoredDataJson.h"
+#include "tools/corvana-data/StoredDataJson.h"
 
 #include <QJsonValue>
 

@@ -8,13 +8,13 @@
 // its own copy back over the import. Exit codes: 0 done, 1 the data directory
 // cannot be read or written, 2 bad usage or a malformed import file.
 
-#include "AppPaths.h"
-#include "Console.h"
-#include "DataExport.h"
-#include "DataImport.h"
-#include "DefaultsStore.h"
-#include "PlistRecords.h"
-#include "StoredData.h"
+#include "platform/AppPaths.h"
+#include "platform/Console.h"
+#include "tools/corvana-data/DataExport.h"
+#include "tools/corvana-data/DataImport.h"
+#include "platform/DefaultsStore.h"
+#include "shared/PlistRecords.h"
+#include "tools/corvana-data/StoredData.h"
 
 #include <QCoreApplication>
 #include <QFile>

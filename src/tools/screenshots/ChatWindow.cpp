@@ -1,6 +1,6 @@
-#include "ChatWindow.h"
+#include "tools/screenshots/ChatWindow.h"
 
-#include "ViewController.h"
+#include "platform/ui/ViewController.h"
 
 #include <QVBoxLayout>
 

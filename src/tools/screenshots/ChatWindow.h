@@ -5,7 +5,7 @@
 // bubbles, showing bubbles in any state (streaming, starred) without a chat
 // behind them.
 
-#include "NavigationController.h"
+#include "platform/ui/NavigationController.h"
 #include "chat/ChatMessagesView.h"
 #include "chat/DisplayMessage.h"
 

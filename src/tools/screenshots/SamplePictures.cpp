@@ -1,4 +1,4 @@
-#include "SamplePictures.h"
+#include "tools/screenshots/SamplePictures.h"
 
 #include <QBuffer>
 #include <QLinearGradient>

@@ -2,10 +2,10 @@
 // failure), and what closes the preview.
 
 #include "chat/ImagePreviewViewController.h"
-#include "PictureLibrary.h"
-#include "ShareDialog.h"
-#include "Toast.h"
-#include "ViewController.h"
+#include "platform/ui/PictureLibrary.h"
+#include "platform/ui/ShareDialog.h"
+#include "platform/ui/Toast.h"
+#include "platform/ui/ViewController.h"
 #include "WaitUntil.h"
 #include "chat/PictureView.h"
 

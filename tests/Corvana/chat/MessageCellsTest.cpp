@@ -4,10 +4,10 @@
 #include "FakeCellDelegate.h"
 
 #include "ConsoleCapture.h"
-#include "GlobalSettings.h"
+#include "shared/GlobalSettings.h"
 #include "RecordingAnalyticsReporter.h"
-#include "ShareDialog.h"
-#include "ViewController.h"
+#include "platform/ui/ShareDialog.h"
+#include "platform/ui/ViewController.h"
 #include "WaitUntil.h"
 #include "chat/ActionButton.h"
 #include "chat/AssistantMessageCell.h"

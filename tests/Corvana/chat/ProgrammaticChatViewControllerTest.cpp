@@ -6,12 +6,12 @@
 
 #include "chat/ProgrammaticChatViewController.h"
 
-#include "AlertController.h"
-#include "CollectionView.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/CollectionView.h"
 #include "ConsoleCapture.h"
-#include "DefaultsStore.h"
-#include "GlobalSettings.h"
-#include "PlistRecords.h"
+#include "platform/DefaultsStore.h"
+#include "shared/GlobalSettings.h"
+#include "shared/PlistRecords.h"
 #include "RecordingAnalyticsReporter.h"
 #include "ScriptedBackend.h"
 #include "StreamEvents.h"

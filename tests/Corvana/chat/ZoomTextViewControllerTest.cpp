@@ -2,9 +2,9 @@
 // question and back, copying the stored text with its confirmation, closing.
 
 #include "chat/ZoomTextViewController.h"
-#include "AlertController.h"
-#include "SegmentedControl.h"
-#include "ViewController.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/ViewController.h"
 #include "WaitUntil.h"
 
 #include <QAbstractButton>

@@ -6,8 +6,8 @@
 #include "clients/OpenAIStreamingService.h"
 
 #include "ConsoleCapture.h"
-#include "GlobalSettings.h"
-#include "RequestToken.h"
+#include "shared/GlobalSettings.h"
+#include "shared/RequestToken.h"
 #include "ScriptedBackend.h"
 #include "StreamEvents.h"
 #include "WaitUntil.h"

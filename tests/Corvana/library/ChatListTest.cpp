@@ -1,11 +1,11 @@
 // The chat list: display order, row texts, the empty state, starting a chat,
 // renaming and deleting through the dialogs, the row menu and the keyboard.
 
-#include "AlertController.h"
-#include "CollectionView.h"
-#include "DefaultsStore.h"
-#include "GlobalSettings.h"
-#include "PlistRecords.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/DefaultsStore.h"
+#include "shared/GlobalSettings.h"
+#include "shared/PlistRecords.h"
 #include "WaitUntil.h"
 #include "library/ChatListProgrammaticCell.h"
 #include "library/ProgrammaticChatListViewController.h"

@@ -2,11 +2,11 @@
 // favourite came from, removing favourites (button, menu, keyboard), the
 // swipe rules and the desktop inputs that drive them.
 
-#include "AlertController.h"
-#include "CollectionView.h"
-#include "DefaultsStore.h"
-#include "NavigationController.h"
-#include "PlistRecords.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ui/NavigationController.h"
+#include "shared/PlistRecords.h"
 #include "ScriptedBackend.h"
 #include "WaitUntil.h"
 #include "chat/ProgrammaticChatViewController.h"

@@ -3,10 +3,10 @@
 // the window's first-time and remembered geometry.
 
 #include "shell/AITabBarViewController.h"
-#include "DefaultsStore.h"
-#include "GlobalSettings.h"
-#include "NavigationBar.h"
-#include "NavigationController.h"
+#include "platform/DefaultsStore.h"
+#include "shared/GlobalSettings.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "RecordingAnalyticsReporter.h"
 #include "ScriptedBackend.h"
 #include "WaitUntil.h"
@@ -18,7 +18,7 @@
 #include "shell/PlaceholderViewController.h"
 #include "storage/ChatStore.h"
 
-#include "CollectionView.h"
+#include "platform/ui/CollectionView.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -3,7 +3,7 @@
 
 #include "storage/AppSettings.h"
 
-#include "DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 
 #include <QTemporaryDir>
 

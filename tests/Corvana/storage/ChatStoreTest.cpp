@@ -3,9 +3,9 @@
 
 #include "storage/ChatStore.h"
 #include "ConsoleCapture.h"
-#include "DefaultsStore.h"
-#include "PlistRecords.h"
-#include "plist/BinaryPropertyList.h"
+#include "platform/DefaultsStore.h"
+#include "shared/PlistRecords.h"
+#include "platform/plist/BinaryPropertyList.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // missing keys, and the rules that make a stored array undecodable.
 
 #include "storage/Chat.h"
-#include "PlistRecords.h"
+#include "shared/PlistRecords.h"
 
 #include <QTimeZone>
 

@@ -3,7 +3,7 @@
 
 #include "storage/HistoryManager.h"
 #include "ConsoleCapture.h"
-#include "DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 
 #include <QDir>
 #include <QFile>

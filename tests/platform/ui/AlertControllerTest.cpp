@@ -1,8 +1,8 @@
 // Alerts and action sheets: their text fields, actions, keyboard, check
 // marks and taps.
 
-#include "AlertController.h"
-#include "ViewController.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ViewController.h"
 #include "WaitUntil.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 // sizing, snapshots, in-place reconfiguration, anchoring, scrolling, clicks,
 // the keyboard selection.
 
-#include "CollectionView.h"
+#include "platform/ui/CollectionView.h"
 #include "WaitUntil.h"
 
 #include <QContextMenuEvent>

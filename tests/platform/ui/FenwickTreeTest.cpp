@@ -1,7 +1,7 @@
 // The prefix-sum tree behind the list's row positions, checked against plain
 // sums over random contents and updates.
 
-#include "FenwickTree.h"
+#include "platform/ui/FenwickTree.h"
 
 #include <QRandomGenerator>
 

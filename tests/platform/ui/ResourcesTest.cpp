@@ -2,10 +2,10 @@
 // bundled the way the app bundles them.
 
 #include "ConsoleCapture.h"
-#include "LayoutResource.h"
-#include "Localizable.h"
-#include "SegmentedControl.h"
-#include "Symbols.h"
+#include "platform/ui/LayoutResource.h"
+#include "platform/Localizable.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Symbols.h"
 
 #include <QApplication>
 #include <QDirIterator>

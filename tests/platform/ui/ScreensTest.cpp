@@ -1,10 +1,10 @@
 // Screens: the navigation stack and its bar, modal presentation over the
 // window, and the toast.
 
-#include "NavigationBar.h"
-#include "NavigationController.h"
-#include "Toast.h"
-#include "ViewController.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Toast.h"
+#include "platform/ui/ViewController.h"
 #include "WaitUntil.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // The segmented control: selection by click, keyboard and code, its segments,
 // and where it draws the selection.
 
-#include "SegmentedControl.h"
+#include "platform/ui/SegmentedControl.h"
 
 #include <QApplication>
 #include <QSignalSpy>

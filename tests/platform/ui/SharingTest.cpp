@@ -1,9 +1,9 @@
 // Sharing and pictures: the share popup's decisions and actions, the photo
 // picker and saving to the picture library.
 
-#include "PhotoPicker.h"
-#include "PictureLibrary.h"
-#include "ShareDialog.h"
+#include "platform/ui/PhotoPicker.h"
+#include "platform/ui/PictureLibrary.h"
+#include "platform/ui/ShareDialog.h"
 #include "WaitUntil.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Answer text conversions: formulas made readable, the styled display text
 // (checked run by run, positions in UTF-16 code units) and the speech text.
 
-#include "chat/UtilityFunctions.h"
-#include "chat/TextPattern.h"
+#include "rendering/UtilityFunctions.h"
+#include "rendering/TextPattern.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "chat/ChatPictures.h"
+#include "storage/ChatPictures.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,6 +1,6 @@
-#include "library/RelativeTime.h"
+#include "rendering/RelativeTime.h"
 
-#include "Localizable.h"
+#include "platform/Localizable.h"
 
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>

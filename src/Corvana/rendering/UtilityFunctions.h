@@ -4,7 +4,7 @@
 // with Unicode symbols, the styled display text (links, bold, headings,
 // rules) and the plain text read aloud.
 
-#include "StyledText.h"
+#include "rendering/StyledText.h"
 
 #include <QColor>
 #include <QString>

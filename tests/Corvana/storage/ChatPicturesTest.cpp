@@ -2,7 +2,7 @@
 // over white, pictures that cannot be encoded, and the stored (JPEG 70) and
 // sent (Base64 JPEG 80) forms.
 
-#include "chat/ChatPictures.h"
+#include "storage/ChatPictures.h"
 
 #include <QBuffer>
 #include <QImageReader>

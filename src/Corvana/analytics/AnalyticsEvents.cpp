@@ -1,7 +1,7 @@
-#include "shell/AnalyticsEvents.h"
+#include "analytics/AnalyticsEvents.h"
 
-#include "Console.h"
-#include "analytics/AnalyticsReporter.h"
+#include "platform/Console.h"
+#include "platform/analytics/AnalyticsReporter.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // StyledText: rewriting ranges (inherited attributes, merged runs, one pass
 // equal to replacing from the last to the first) and filling a QTextDocument.
 
-#include "chat/StyledText.h"
-#include "chat/UtilityFunctions.h"
+#include "rendering/StyledText.h"
+#include "rendering/UtilityFunctions.h"
 
 #include <QGuiApplication>
 #include <QTextCursor>

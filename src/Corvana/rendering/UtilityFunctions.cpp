@@ -1,7 +1,7 @@
-#include "UtilityFunctions.h"
-#include "SystemColors.h"
+#include "rendering/UtilityFunctions.h"
+#include "platform/SystemColors.h"
 
-#include "TextPattern.h"
+#include "rendering/TextPattern.h"
 
 #include <QGuiApplication>
 #include <QStringView>

@@ -1,6 +1,6 @@
 // The event catalogue and the one rule every event is sent by.
 
-#include "shell/AnalyticsEvents.h"
+#include "analytics/AnalyticsEvents.h"
 
 #include "ConsoleCapture.h"
 #include "RecordingAnalyticsReporter.h"

@@ -1,7 +1,7 @@
 // The prompt catalogue: its categories, its entries and the rules every
 // entry keeps.
 
-#include "library/PromptCatalogue.h"
+#include "prompts/PromptCatalogue.h"
 
 #include <gtest/gtest.h>
 

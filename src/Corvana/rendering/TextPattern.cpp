@@ -1,4 +1,4 @@
-#include "TextPattern.h"
+#include "rendering/TextPattern.h"
 
 #include <unicode/regex.h>
 

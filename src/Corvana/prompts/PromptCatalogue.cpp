@@ -1,6 +1,6 @@
-#include "library/PromptCatalogue.h"
+#include "prompts/PromptCatalogue.h"
 
-#include "Localizable.h"
+#include "platform/Localizable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The relative time of the chat list rows, against a fixed "now".
 
-#include "library/RelativeTime.h"
+#include "rendering/RelativeTime.h"
 
 #include <QTimeZone>
 

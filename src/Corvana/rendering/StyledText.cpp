@@ -1,4 +1,4 @@
-#include "StyledText.h"
+#include "rendering/StyledText.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>
