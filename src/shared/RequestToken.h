@@ -8,6 +8,8 @@
 // answer, an unusable answer, arithmetic that would leave the signed 64-bit
 // range) gives token 0.
 
+#include "shared/RequestTokenFormula.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QUrl>
@@ -25,19 +27,13 @@ enum class Variant {
     Get,  // streaming client: at least three lines, the first two integers
 };
 
-struct Constants {
-    std::int64_t tokenTimeMultiplier = 0;
-    std::int64_t tokenTimeDivisor = 1;
-    std::int64_t tokenFactor = 0;
-
-    // The constants of the build settings.
-    static Constants current();
-};
+// The formula with the constants of the build settings.
+RequestTokenFormula currentFormula();
 
 // The token derived from the token endpoint's answer; 0 when the answer is
 // unusable for the variant or a step would overflow.
 std::int64_t fromAnswer(QByteArrayView body, Variant variant,
-                        const Constants& constants = Constants::current());
+                        const RequestTokenFormula& formula = currentFormula());
 
 // The outcome of one exchange: the token (0 after a failure) and, when the
 // exchange itself failed at transport level, its error text.
