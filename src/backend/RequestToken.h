@@ -1,11 +1,12 @@
 #pragma once
 
 // The request-token handshake, backend side. The token endpoint answers three
-// lines of integers A, B, C; a client computes the instant
-// (A + B * multiplier) / divisor in Unix seconds, adds up its UTC year, month,
-// day, hour and minute and multiplies the sum by the factor. A request is
-// accepted when its token is the one of the current minute or of a minute
-// next to it, which allows for a client clock that is off by a minute.
+// lines of integers A, B, C from which a client computes the token of the
+// current minute with the shared RequestTokenFormula. A request is accepted
+// when its token is the one of the current minute or of a minute next to it,
+// which allows for a client clock that is off by a minute.
+
+#include "shared/RequestTokenFormula.h"
 
 #include <chrono>
 #include <cstdint>
@@ -21,13 +22,8 @@ public:
     // unrepresentable in 64 bits.
     std::optional<std::string> lines(std::chrono::sys_seconds now, std::uint64_t random) const;
 
-    // The token a client derives from an instant; nullopt on 64-bit overflow.
-    std::optional<std::int64_t> tokenAt(std::chrono::sys_seconds instant) const;
-
     bool accepts(std::int64_t token, std::chrono::sys_seconds now) const;
 
 private:
-    std::int64_t multiplier_;
-    std::int64_t divisor_;
-    std::int64_t factor_;
+    RequestTokenFormula formula_;
 };

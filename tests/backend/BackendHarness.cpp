@@ -1,21 +1,21 @@
 #include "BackendHarness.h"
 
+#include "shared/RequestTokenFormula.h"
+
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <ctime>
 
 namespace http = boost::beast::http;
 namespace json = boost::json;
 using tcp = boost::asio::ip::tcp;
 
 namespace {
-constexpr std::int64_t multiplier = 60;
-constexpr std::int64_t divisor = 7;
-constexpr std::int64_t factor = 3;
+// The request-token constants the backend runs with.
+constexpr RequestTokenFormula formula{60, 7, 3};
 } // namespace
 
 BackendProcess::BackendProcess(const QStringList& arguments, bool withUpstreamKey) {
@@ -23,9 +23,11 @@ BackendProcess::BackendProcess(const QStringList& arguments, bool withUpstreamKe
     environment.insert(QStringLiteral("CORVANA_API_TOKEN_DEFAULT"),
                        QString::fromLatin1(accessToken));
     environment.insert(QStringLiteral("CORVANA_TOKEN_TIME_MULTIPLIER"),
-                       QString::number(multiplier));
-    environment.insert(QStringLiteral("CORVANA_TOKEN_TIME_DIVISOR"), QString::number(divisor));
-    environment.insert(QStringLiteral("CORVANA_TOKEN_FACTOR"), QString::number(factor));
+                       QString::number(formula.tokenTimeMultiplier));
+    environment.insert(QStringLiteral("CORVANA_TOKEN_TIME_DIVISOR"),
+                       QString::number(formula.tokenTimeDivisor));
+    environment.insert(QStringLiteral("CORVANA_TOKEN_FACTOR"),
+                       QString::number(formula.tokenFactor));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), directory_.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), directory_.path());
     environment.remove(QStringLiteral("OPENAI_API_KEY"));
@@ -102,10 +104,7 @@ HttpReply postJson(std::uint16_t port, const std::string& target, const json::va
 }
 
 std::int64_t tokenAt(std::chrono::system_clock::time_point instant) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(instant);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    return (utc.tm_year + 1900 + utc.tm_mon + 1 + utc.tm_mday + utc.tm_hour + utc.tm_min) * factor;
+    return formula.tokenAt(std::chrono::floor<std::chrono::seconds>(instant)).value();
 }
 
 std::optional<std::int64_t> tokenFromLines(const std::string& answer) {
@@ -123,8 +122,7 @@ std::optional<std::int64_t> tokenFromLines(const std::string& answer) {
     }
     if (numbers.size() < 3)
         return std::nullopt;
-    const std::int64_t instant = (numbers[0] + numbers[1] * multiplier) / divisor;
-    return tokenAt(std::chrono::system_clock::from_time_t(instant));
+    return formula.token(numbers[0], numbers[1]);
 }
 
 std::int64_t currentToken(std::uint16_t port) {
