@@ -6,12 +6,14 @@
 // corvana-backend-load --port P --streams N --seconds S [--ramp-per-second R]
 //     [--pid PEER_PID] [--get PATH | --chat ACCESS_TOKEN TOKEN_FACTOR]
 
+#include "shared/RequestTokenFormula.h"
+
 #include <boost/asio.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -30,7 +32,7 @@ struct Options {
     long pid = 0;
     std::string getPath;     // plain GET of a static stream
     std::string accessToken; // chat streams
-    long long factor = 1;    // the request-token factor of the peer
+    std::int64_t factor = 1; // the request-token factor of the peer
 };
 
 struct Totals {
@@ -58,12 +60,11 @@ long residentKilobytes(long pid) {
     return 0;
 }
 
-long long tokenNow(const Options& options) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    return (utc.tm_year + 1900 + utc.tm_mon + 1 + utc.tm_mday + utc.tm_hour + utc.tm_min) *
-           options.factor;
+// The token of the current minute by this machine's clock, which the peer
+// shares: only the factor of the peer's constants counts.
+std::int64_t tokenNow(const Options& options) {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    return RequestTokenFormula{.tokenFactor = options.factor}.tokenAt(now).value_or(0);
 }
 
 std::string request(const Options& options) {
