@@ -88,7 +88,7 @@ public:
                                                                  chat.chatId, message.messageId);
             chat.messages.push_back(message);
         }
-        store.allChats.push_back(chat);
+        store.appendChat(chat);
     }
 
     QTemporaryDir directory;
@@ -102,7 +102,7 @@ public:
     explicit Screen(SavedChat& saved, quint16 silentPort)
         : screen(new ProgrammaticChatViewController(saved.store))
         , window(screen) {
-        screen->chatIndex = 0;
+        screen->chatId = saved.store.allChats().front().chatId;
         screen->streamingConfiguration.backendBaseURL =
             u"http://127.0.0.1:" + QString::number(silentPort);
         window.resize(windowWidth, windowHeight);

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
 
     DefaultsStore defaults(preferences);
     ChatStore store(defaults, documents);
-    store.allChats = chats;
+    for (const Chat& chat : chats)
+        store.appendChat(chat);
     const double save = bestSeconds(runs, [&] { store.saveChats(); });
     // loadChats as at start-up: open the store file, decode, clean up, save.
     const double load = bestSeconds(runs, [&] {

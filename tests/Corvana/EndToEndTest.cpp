@@ -88,7 +88,7 @@ std::vector<Chat> storedChats() {
     DefaultsStore defaults(AppPaths::preferencesFile());
     ChatStore store(defaults, AppPaths::documentsDirectory());
     store.loadChats();
-    return store.allChats;
+    return store.allChats();
 }
 
 // Each case starts corvana-backend with its demo upstream and the relay in
@@ -331,7 +331,7 @@ TEST_F(EndToEndTest, FailedTurnShowsTheErrorAlertAndLeavesNoUnfinishedMessage) {
     ASSERT_EQ(screen->messages().size(), bubbles + 1);
     EXPECT_EQ(screen->messages().back().role, DisplayMessage::MessageRole::user);
     EXPECT_EQ(screen->messages().back().text, text("Second question"));
-    EXPECT_EQ(store->allChats.at(0).messages.size(), 1u);
+    EXPECT_EQ(store->allChats().at(0).messages.size(), 1u);
     EXPECT_FALSE(screen->requestIsRunning());
     EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
     pressOK(alert(screen));
@@ -369,7 +369,7 @@ TEST_F(EndToEndTest, LeavingDuringTheFirstAnswerRemovesTheChat) {
             ASSERT_FALSE(partialAnswer(screen).isEmpty());
         }
         goBack(screen);
-        EXPECT_EQ(store->allChats.size(), 0u);
+        EXPECT_EQ(store->allChats().size(), 0u);
         EXPECT_EQ(chatListRows(), 0);
         relay->release();
     }
@@ -425,7 +425,7 @@ TEST_F(EndToEndTest, AChatStartedFromATemplateIsAnsweredStarredAndFoundUnderFavo
     ASSERT_NE(answer, nullptr);
     ASSERT_TRUE(answer->favoriteButton()->isVisible());
     QTest::mouseClick(answer->favoriteButton(), Qt::LeftButton);
-    ASSERT_EQ(store->allFavorites.size(), 1u);
+    ASSERT_EQ(store->allFavorites().size(), 1u);
 
     // Back leads to the prompt library, not to the fill-in screen.
     goBack(screen);
@@ -439,7 +439,7 @@ TEST_F(EndToEndTest, AChatStartedFromATemplateIsAnsweredStarredAndFoundUnderFavo
     clickRow(favorites->collectionView(), 0);
     ProgrammaticChatViewController* reopened = shownChatScreen();
     ASSERT_NE(reopened, nullptr);
-    EXPECT_EQ(reopened->chatIndex, 0u);
+    EXPECT_EQ(reopened->chatId, store->allChats().at(0).chatId);
     ASSERT_EQ(reopened->messages().size(), 2u);
     EXPECT_EQ(reopened->messages()[0].text, text("Write a poem about: a lighthouse in winter"));
 }
@@ -451,7 +451,7 @@ TEST_F(EndToEndTest, AfterARestartTheChatIsListedAndContinues) {
     const QString question = text("Plan a weekend in Lisbon");
     const QString answer = ask(screen, question);
     ASSERT_FALSE(answer.isEmpty());
-    const QString title = store->allChats.at(0).title.value_or(QString());
+    const QString title = store->allChats().at(0).title.value_or(QString());
     ASSERT_FALSE(title.isEmpty());
 
     // A new start: nothing of the first run's window or store is left, and the

@@ -3,6 +3,7 @@
 
 #include "platform/DefaultsStore.h"
 #include "shared/PlistRecords.h"
+#include "StoreContents.h"
 #include "storage/ChatStore.h"
 #include "storage/HistoryManager.h"
 
@@ -69,12 +70,12 @@ void fillDataDirectory(const QTemporaryDir& directory) {
     DefaultsStore defaults(preferencesFile(directory));
     ChatStore store(defaults, directory.path() + QStringLiteral("/Documents"));
     const QDateTime older(QDate(2026, 1, 2), QTime(3, 4, 5, 678), QTimeZone::utc());
-    store.allChats = {sampleChat(1, QStringLiteral("Older question"), older),
-                      sampleChat(2, QStringLiteral("Newer question"), older.addDays(30))};
-    store.allChats[1].title = QStringLiteral("Renamed");
-    store.allChats[1].lastUpdated = older.addDays(30);
-    store.allFavorites = {{QStringLiteral("Older question"), QStringLiteral("**Answer**"), 1, 1}};
+    Chat renamed = sampleChat(2, QStringLiteral("Newer question"), older.addDays(30));
+    renamed.title = QStringLiteral("Renamed");
+    addChats(store, {sampleChat(1, QStringLiteral("Older question"), older), renamed});
     store.saveChats();
+    setFavorites(store, defaults,
+                 {{QStringLiteral("Older question"), QStringLiteral("**Answer**"), 1, 1}});
     store.saveFavorites();
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);

@@ -1,8 +1,6 @@
 #include "chat/AssistantMessageCell.h"
 #include "platform/SystemColors.h"
 
-#include "platform/Console.h"
-#include "shared/GlobalSettings.h"
 #include "platform/Localizable.h"
 #include "platform/ui/Symbols.h"
 #include "chat/ActionButton.h"
@@ -15,11 +13,8 @@
 #include "chat/ThinkingIndicator.h"
 #include "chat/TypingIndicator.h"
 #include "rendering/UtilityFunctions.h"
-#include "analytics/AnalyticsEvents.h"
 
-#include <QClipboard>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMenu>
 
 #include <algorithm>
@@ -76,9 +71,10 @@ AssistantMessageCell::AssistantMessageCell(QWidget* parent)
 
 void AssistantMessageCell::configure(const QString& text, bool isStreaming,
                                      const QString& requestText, bool isFavorite,
-                                     const QList<QByteArray>& pictures) {
+                                     const QList<QByteArray>& pictures, bool isThinking) {
     m_responseText = text;
     m_isStreaming = isStreaming;
+    m_isThinking = isThinking;
     m_requestText = requestText;
     m_isFavorite = isFavorite;
     updateFavoriteButton();
@@ -100,7 +96,7 @@ void AssistantMessageCell::configure(const QString& text, bool isStreaming,
 }
 
 void AssistantMessageCell::showIndicatorWhileWaiting() {
-    const bool thinking = GlobalSettings::selectedModel() == AIModel::GPT52Thinking;
+    const bool thinking = m_isThinking;
     m_typingIndicator->setVisible(!thinking);
     m_thinkingIndicator->setVisible(thinking);
     // A running animation goes on: a reconfiguration (a picture arriving)
@@ -222,70 +218,31 @@ void AssistantMessageCell::updateFavoriteButton() {
                                               : Localizable::tr("Add to Favorites"));
 }
 
-QList<ShareItem> AssistantMessageCell::shareItems(const QList<QByteArray>& pictures,
-                                                  const QString& text) {
-    QList<ShareItem> items;
-    for (const QByteArray& bytes : pictures) {
-        QImage image = QImage::fromData(bytes);
-        if (!image.isNull())
-            items.append(std::move(image));
-    }
-    if (!text.trimmed().isEmpty())
-        items.append(text);
-    return items;
-}
-
 void AssistantMessageCell::favoriteTapped() {
-    logAnalyticsEvent(QStringLiteral("id_translation_favorite_pressed"));
     m_isFavorite = !m_isFavorite;
     updateFavoriteButton();
-    if (!indexPath())
-        return;
     if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
-        receiver->setFavorite(*indexPath(), m_isFavorite);
+        receiver->starAnswer(indexPath(), m_isFavorite);
 }
 
 void AssistantMessageCell::copyTapped() {
-    logAnalyticsEvent(QStringLiteral("id_translation_copy_pressed"));
-    auto* receiver = delegateAs<ChatMessageCellDelegate>();
-    if (m_responseText.trimmed().isEmpty() && !m_generatedImageDataArray.isEmpty()) {
-        // A picture-only answer: the picture is what there is to copy.
-        if (m_pictureViews.isEmpty()) {
-            Console::log(
-                QStringLiteral("[CHAT] The answer's pictures cannot be decoded; nothing copied"));
-            return;
-        }
-        QGuiApplication::clipboard()->setImage(m_pictureViews.constFirst()->image());
-        if (receiver)
-            receiver->showCopiedFeedback();
-        return;
-    }
-    if (receiver)
-        receiver->copyText(m_responseText);
+    if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
+        receiver->copyAnswer(m_responseText, m_generatedImageDataArray);
 }
 
 void AssistantMessageCell::speakTapped() {
-    logAnalyticsEvent(QStringLiteral("id_translation_replay_pressed"));
     if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
         receiver->readAloud(m_responseText);
 }
 
 void AssistantMessageCell::zoomTapped() {
-    logAnalyticsEvent(QStringLiteral("id_translation_zoom_pressed"));
     if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
         receiver->zoom(m_requestText, m_responseText);
 }
 
 void AssistantMessageCell::shareTapped() {
-    logAnalyticsEvent(QStringLiteral("id_translation_share_pressed"));
-    if (m_generatedImageDataArray.isEmpty()) {
-        if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
-            receiver->shareText(m_responseText, this);
-        return;
-    }
-    const QList<ShareItem> items = shareItems(m_generatedImageDataArray, m_responseText);
-    if (!items.isEmpty())
-        ShareDialog::present(this, items);
+    if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
+        receiver->shareAnswer(m_responseText, m_generatedImageDataArray, this);
 }
 
 void AssistantMessageCell::moreDetailsTapped() {

@@ -5,13 +5,13 @@
 // text (selectable, links clickable), or a typing or thinking indicator while
 // the answer has not started yet; under a finished answer a row of actions:
 // star, copy, read aloud, zoom, share and a menu of follow-up questions. The
-// cell keeps only what it shows; its actions go to the chat screen through
-// ChatMessageCellDelegate.
+// cell shows what it is given and decides nothing: every action goes to the
+// chat screen through ChatMessageCellDelegate.
 
-#include "platform/ui/ShareDialog.h"
 #include "chat/MessageCell.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -40,11 +40,12 @@ public:
 
     explicit AssistantMessageCell(QWidget* parent = nullptr);
 
-    // Shows an answer: while streaming, its text plain (or an indicator while
-    // there is none yet) and no actions; when finished, its text styled and the
+    // Shows an answer: while streaming, its text plain (or, while there is
+    // none yet, the typing indicator, or the thinking one for an answer of a
+    // thinking model) and no actions; when finished, its text styled and the
     // actions.
     void configure(const QString& text, bool isStreaming, const QString& requestText,
-                   bool isFavorite, const QList<QByteArray>& pictures);
+                   bool isFavorite, const QList<QByteArray>& pictures, bool isThinking = false);
 
     QString requestText() const { return m_requestText; }
     QString responseText() const { return m_responseText; }
@@ -72,10 +73,6 @@ public:
     // allows, its height following the picture's proportions up to the
     // maximum height (then narrower, so the rounded corners hug the picture).
     static QSize pictureSize(QSize imageSize, int cellWidth);
-    // What sharing an answer with pictures offers: every picture that decodes,
-    // then the text unless it is blank.
-    static QList<ShareItem> shareItems(const QList<QByteArray>& pictures, const QString& text);
-
     void favoriteTapped();
     void copyTapped();
     void speakTapped();
@@ -106,6 +103,7 @@ private:
     QString m_responseText;
     bool m_isFavorite = false;
     bool m_isStreaming = false;
+    bool m_isThinking = false;
     QList<QByteArray> m_generatedImageDataArray;
     QWidget* m_generatedImagesStackView;
     QList<PictureView*> m_pictureViews;

@@ -1,12 +1,17 @@
 #pragma once
 
 // What the message cells ask of the chat screen that shows them. The cells keep
-// no chat data of their own: every action that changes data or opens another
-// screen goes through this interface. A cell holds its delegate weakly, as a
-// QPointer to the QObject that implements it.
+// no chat data of their own and decide nothing: every button press is handed
+// to the chat screen through this interface, which counts it and acts on it.
+// A cell holds its delegate weakly, as a QPointer to the QObject that
+// implements it.
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -14,17 +19,19 @@ class ChatMessageCellDelegate {
 public:
     virtual ~ChatMessageCellDelegate() = default;
 
-    // Puts text on the clipboard and confirms it with the "Copied" feedback.
-    virtual void copyText(const QString& text) = 0;
-    // Confirms a copy the cell made itself (a picture).
-    virtual void showCopiedFeedback() = 0;
-    // Shares text, anchored on the given widget.
-    virtual void shareText(const QString& text, QWidget* anchor) = 0;
-    // Stars (or un-stars) the answer shown in the given row.
-    virtual void setFavorite(int row, bool isFavorite) = 0;
-    virtual void readAloud(const QString& text) = 0;
+    // A question's copy and share buttons; shares are anchored on the given widget.
+    virtual void copyQuestion(const QString& messageText) = 0;
+    virtual void shareQuestion(const QString& messageText, QWidget* anchor) = 0;
+
+    // An answer's buttons. The star carries its new state and the row of the
+    // cell, when the cell has one.
+    virtual void starAnswer(std::optional<int> row, bool isFavorite) = 0;
+    virtual void copyAnswer(const QString& responseText, const QList<QByteArray>& pictures) = 0;
+    virtual void readAloud(const QString& responseText) = 0;
     virtual void zoom(const QString& requestText, const QString& responseText) = 0;
-    // Sends a follow-up question built by the answer cell's more-menu.
+    virtual void shareAnswer(const QString& responseText, const QList<QByteArray>& pictures,
+                             QWidget* anchor) = 0;
+    // A follow-up question built by the answer's more-menu.
     virtual void sendFollowUp(const QString& text) = 0;
 };
 

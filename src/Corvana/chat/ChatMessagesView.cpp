@@ -8,11 +8,12 @@
 #include <algorithm>
 
 ChatMessagesView::ChatMessagesView(const std::vector<DisplayMessage>& messages,
-                                   QObject* cellDelegate, FavoriteState isFavorite, QWidget* parent)
+                                   QObject* cellDelegate, AnswerStateProvider answerState,
+                                   QWidget* parent)
     : CollectionView(parent)
     , m_messages(messages)
     , m_cellDelegate(cellDelegate)
-    , m_isFavorite(std::move(isFavorite)) {
+    , m_answerState(std::move(answerState)) {
     setObjectName(QStringLiteral("collectionView"));
     registerCell<UserMessageCell>(UserMessageCell::cellIdentifier);
     registerCell<AssistantMessageCell>(AssistantMessageCell::cellIdentifier);
@@ -54,7 +55,8 @@ void ChatMessagesView::refreshLastMessage(bool animatedScroll) {
         // Only the text and the pictures change while an answer arrives; the
         // star and the question are shown once the answer is finished.
         const DisplayMessage& last = m_messages.back();
-        cell->configure(last.text, last.isStreaming, QString(), false, last.generatedImages);
+        cell->configure(last.text, last.isStreaming, QString(), false, last.generatedImages,
+                        m_answerState(rowCount() - 1).isThinking);
         invalidateLayout();
     } else {
         applyMessageChanges(false);
@@ -86,8 +88,9 @@ CollectionViewCell* ChatMessagesView::cellForMessage(int row) {
     } else {
         auto* answerCell = static_cast<AssistantMessageCell*>(
             dequeueReusableCell(AssistantMessageCell::cellIdentifier));
+        const AnswerState state = m_answerState(row);
         answerCell->configure(message.text, message.isStreaming, requestTextAbove(row),
-                              m_isFavorite && m_isFavorite(row), message.generatedImages);
+                              state.isFavorite, message.generatedImages, state.isThinking);
         cell = answerCell;
     }
     cell->setDelegate(m_cellDelegate);

@@ -3,7 +3,8 @@
 // ChatMessagesView: the bubbles of the chat screen as a list: one column of
 // user and answer cells, a readable centred column on a wide window. The list
 // reads the bubbles from the chat screen's array and asks the chat screen for
-// what only the chat knows (the star of an answer); it keeps no chat data.
+// what only the chat knows (the star of an answer, whether it comes from a
+// thinking model); it keeps no chat data.
 //
 // A row's identifier is the bubble's id and version: a bubble changed in
 // place (a new version) is a changed row. Bubbles change only at the end of
@@ -32,13 +33,17 @@ public:
     // Long lines are hard to read: a wider window widens the side insets.
     static constexpr int maximumColumnWidth = 820;
 
-    // Whether the answer shown in a row is starred.
-    using FavoriteState = std::function<bool(int row)>;
+    // What the chat screen tells of the answer shown in a row.
+    struct AnswerState {
+        bool isFavorite = false;
+        bool isThinking = false;
+    };
+    using AnswerStateProvider = std::function<AnswerState(int row)>;
 
     // messages must outlive the view; cellDelegate (a ChatMessageCellDelegate)
     // receives the cells' actions.
     ChatMessagesView(const std::vector<DisplayMessage>& messages, QObject* cellDelegate,
-                     FavoriteState isFavorite, QWidget* parent = nullptr);
+                     AnswerStateProvider answerState, QWidget* parent = nullptr);
 
     static ItemIdentifier itemIdentifier(const DisplayMessage& message);
 
@@ -64,5 +69,5 @@ private:
 
     const std::vector<DisplayMessage>& m_messages;
     QPointer<QObject> m_cellDelegate;
-    FavoriteState m_isFavorite;
+    AnswerStateProvider m_answerState;
 };

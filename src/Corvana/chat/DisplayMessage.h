@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUuid>
+
+#include <cstdint>
 
 struct DisplayMessage {
     enum class MessageRole { user, assistant };
@@ -22,4 +25,29 @@ struct DisplayMessage {
     QList<QByteArray> generatedImages; // the answer's pictures
 
     bool operator==(const DisplayMessage&) const = default;
+
+    // A question with the user's pictures.
+    static DisplayMessage user(QString id, QString text, QList<QByteArray> images = {}) {
+        return {std::move(id), MessageRole::user, std::move(text), false, 0, std::move(images), {}};
+    }
+    // An answer, complete or still arriving, with its pictures.
+    static DisplayMessage assistant(QString id, QString text, bool isStreaming,
+                                    QList<QByteArray> generatedImages = {}) {
+        return {std::move(id), MessageRole::assistant, std::move(text), isStreaming, 0, {},
+                std::move(generatedImages)};
+    }
+
+    // The id of a bubble created while sending.
+    static QString newId(MessageRole role) {
+        return prefix(role) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    }
+    // The id of a bubble that shows a stored message.
+    static QString storedId(MessageRole role, std::int64_t messageId) {
+        return prefix(role) + QString::number(messageId);
+    }
+
+private:
+    static QString prefix(MessageRole role) {
+        return role == MessageRole::user ? QStringLiteral("user_") : QStringLiteral("assistant_");
+    }
 };

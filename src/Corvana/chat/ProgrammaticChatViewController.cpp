@@ -11,12 +11,9 @@
 #include "chat/ChatMessagesView.h"
 #include "storage/ChatPictures.h"
 #include "chat/ZoomTextViewController.h"
-#include "library/ProgrammaticChatListViewController.h"
-#include "shell/AITabBarViewController.h"
 #include "analytics/AnalyticsEvents.h"
-#include "shell/NavigationMenus.h"
+#include "chat/NavigationMenus.h"
 #include "storage/ChatStore.h"
-#include "storage/ChatTitle.h"
 #include "storage/StoredFileName.h"
 
 #include <QClipboard>
@@ -25,7 +22,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,14 +36,6 @@ constexpr std::chrono::milliseconds copiedAlertDuration{1000};
 
 // An answer that earlier versions stored while waiting is still being received.
 const QString processingPlaceholder = QStringLiteral("Processing");
-
-QString newBubbleId(const char* prefix) {
-    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-QString storedBubbleId(const char* prefix, std::int64_t messageId) {
-    return QLatin1String(prefix) + QString::number(messageId);
-}
 
 // The readable files among stored picture names, in order.
 QList<QByteArray> readPictures(const QString& folder, const std::optional<QStringList>& names) {
@@ -93,7 +81,12 @@ QString ProgrammaticChatViewController::modelTitle() {
 
 void ProgrammaticChatViewController::viewDidLoad() {
     m_collectionView = new ChatMessagesView(
-        m_messages, this, [this](int row) { return isFavoriteRow(row); }, this);
+        m_messages, this,
+        [this](int row) {
+            return ChatMessagesView::AnswerState{
+                isFavoriteRow(row), GlobalSettings::selectedModel() == AIModel::GPT52Thinking};
+        },
+        this);
     m_composerView = new ChatComposerView(this);
     m_composerView->setMaximumContentWidth(ChatMessagesView::maximumColumnWidth);
     m_composerView->setObjectName(QStringLiteral("composerView"));
@@ -148,8 +141,7 @@ void ProgrammaticChatViewController::updateModelTitle() {
     model.emphasized = true;
     // The first item is the rightmost.
     setRightBarButtonItems({help, model});
-    if (tabBarViewController)
-        tabBarViewController->updateModelButtonTitle();
+    emit modelChanged();
 }
 
 void ProgrammaticChatViewController::loadChat() {
@@ -161,21 +153,15 @@ void ProgrammaticChatViewController::loadChat() {
         }
         const QString folder = m_store.chatImagesDirectory();
         m_messages.reserve(2 * chat->messages.size());
+        using Role = DisplayMessage::MessageRole;
         for (const ChatMessage& message : chat->messages) {
-            m_messages.push_back({storedBubbleId("user_", message.messageId),
-                                  DisplayMessage::MessageRole::user,
-                                  message.request,
-                                  false,
-                                  0,
-                                  readPictures(folder, message.imageFileNames),
-                                  {}});
-            m_messages.push_back({storedBubbleId("assistant_", message.messageId),
-                                  DisplayMessage::MessageRole::assistant,
-                                  message.response,
-                                  message.response.startsWith(processingPlaceholder),
-                                  0,
-                                  {},
-                                  readPictures(folder, message.generatedImageFileNames)});
+            m_messages.push_back(
+                DisplayMessage::user(DisplayMessage::storedId(Role::user, message.messageId),
+                                     message.request, readPictures(folder, message.imageFileNames)));
+            m_messages.push_back(DisplayMessage::assistant(
+                DisplayMessage::storedId(Role::assistant, message.messageId), message.response,
+                message.response.startsWith(processingPlaceholder),
+                readPictures(folder, message.generatedImageFileNames)));
         }
     }
     m_collectionView->reloadMessages(false);
@@ -235,33 +221,18 @@ void ProgrammaticChatViewController::sendMessage(const QString& text,
     m_lastRequestText = text;
     const std::vector<QByteArray> storedPictures = ChatPictures::preparedForStoring(pictures);
 
-    m_messages.push_back({newBubbleId("user_"),
-                          DisplayMessage::MessageRole::user,
-                          text,
-                          false,
-                          0,
-                          QList<QByteArray>(storedPictures.begin(), storedPictures.end()),
-                          {}});
-    m_messages.push_back({newBubbleId("assistant_"),
-                          DisplayMessage::MessageRole::assistant,
-                          QString(),
-                          true,
-                          0,
-                          {},
-                          {}});
+    using Role = DisplayMessage::MessageRole;
+    m_messages.push_back(
+        DisplayMessage::user(DisplayMessage::newId(Role::user), text,
+                             QList<QByteArray>(storedPictures.begin(), storedPictures.end())));
+    m_messages.push_back(
+        DisplayMessage::assistant(DisplayMessage::newId(Role::assistant), QString(), true));
 
     std::vector<Message> history;
-    if (Chat* chat = currentChat()) {
+    if (const Chat* chat = currentChat()) {
         history = ChatStore::conversationMessages(*chat);
-        ChatMessage message;
-        message.messageId = m_store.nextMessageId(chatIndex);
-        message.request = text;
-        if (!storedPictures.empty())
-            message.imageFileNames =
-                m_store.saveMessageImages(storedPictures, chat->chatId, message.messageId);
-        chat->messages.push_back(message);
-        chat->lastUpdated = QDateTime::currentDateTimeUtc();
-        chat->lastUsedModel = rawValue(GlobalSettings::selectedModel());
+        m_store.appendMessage(chatId, text, storedPictures,
+                              rawValue(GlobalSettings::selectedModel()));
     }
 
     m_collectionView->applyMessageChanges(true);
@@ -300,8 +271,7 @@ void ProgrammaticChatViewController::streamingDidReceiveText(const QString& text
     if (!m_requestIsRunning || !lastBubbleIsAnswer())
         return;
     m_messages.back().text = text;
-    if (Chat* chat = currentChat(); chat && !chat->messages.empty())
-        chat->messages.back().response = text;
+    m_store.setLastResponse(chatId, text);
 
     const std::chrono::milliseconds sinceLastUpdate{
         m_lastUIUpdateTime.isValid() ? m_lastUIUpdateTime.elapsed() : throttleInterval.count()};
@@ -350,25 +320,13 @@ void ProgrammaticChatViewController::streamingDidComplete(
     answer.isStreaming = false;
     ++answer.version;
 
-    if (Chat* chat = currentChat(); chat && !chat->messages.empty()) {
-        ChatMessage& message = chat->messages.back();
-        message.response = text;
-        message.messageId = m_store.nextMessageId(chatIndex);
-        if (responseId) {
-            message.openaiResponseId = *responseId;
-            Console::log(QStringLiteral("[CHAT] Received and saved responseId=") + *responseId);
-        } else {
-            Console::log(QStringLiteral("[CHAT] Streaming completed but no responseId received"));
-        }
-        if (!answer.generatedImages.isEmpty()) {
-            message.generatedImageFileNames =
-                m_store.saveGeneratedImages(std::vector<QByteArray>(answer.generatedImages.begin(),
-                                                                    answer.generatedImages.end()),
-                                            chat->chatId, message.messageId);
-        }
-        if (chat->messages.size() == 1 && chat->title.value_or(QString()).trimmed().isEmpty())
-            chat->title = titleFromFirstExchange(message.request, message.response);
-        m_store.saveChats();
+    if (const Chat* chat = currentChat(); chat && !chat->messages.empty()) {
+        m_store.completeLastMessage(
+            chatId, text, responseId,
+            std::vector<QByteArray>(answer.generatedImages.begin(), answer.generatedImages.end()));
+        Console::log(responseId
+                         ? QStringLiteral("[CHAT] Received and saved responseId=") + *responseId
+                         : QStringLiteral("[CHAT] Streaming completed but no responseId received"));
     }
 
     m_collectionView->applyMessageChanges(false);
@@ -393,8 +351,7 @@ void ProgrammaticChatViewController::streamingDidFail(const StreamingError& erro
     Console::log(QStringLiteral("Streaming error: ") + error.description);
     if (lastBubbleIsAnswer() && m_messages.back().isStreaming) {
         m_messages.pop_back();
-        if (Chat* chat = currentChat(); chat && !chat->messages.empty())
-            chat->messages.pop_back();
+        m_store.removeLastMessage(chatId);
         m_collectionView->applyMessageChanges(true);
     }
     endTurn();
@@ -435,28 +392,72 @@ void ProgrammaticChatViewController::viewWillDisappear(bool animated) {
         // Nothing is saved here: what is dropped was never saved either. The
         // message of a running turn goes even when part of its answer came:
         // a cut-off answer is not kept as if it were complete.
-        if (chat->messages.empty()) {
-            removeChat();
-        } else if (m_requestIsRunning) {
-            if (chat->messages.size() == 1)
-                removeChat();
-            else
-                m_store.allChats[chatIndex].messages.pop_back();
-        }
+        if (chat->messages.empty() || (m_requestIsRunning && chat->messages.size() == 1))
+            m_store.discardChat(chatId);
+        else if (m_requestIsRunning)
+            m_store.removeLastMessage(chatId);
     }
     m_requestIsRunning = false;
-    if (chatListTableViewController)
-        chatListTableViewController->viewWillAppear(true);
-}
-
-void ProgrammaticChatViewController::removeChat() {
-    m_store.deleteChatImages(chatIndex);
-    m_store.allChats.erase(m_store.allChats.begin() + static_cast<std::ptrdiff_t>(chatIndex));
-    // chatIndex now names the next chat, or nothing: this screen has no chat any more.
-    m_chatRemoved = true;
 }
 
 // Cell actions -----------------------------------------------------------------
+
+void ProgrammaticChatViewController::copyQuestion(const QString& messageText) {
+    logAnalyticsEvent(QStringLiteral("id_user_message_copy_pressed"));
+    copyText(messageText);
+}
+
+void ProgrammaticChatViewController::shareQuestion(const QString& messageText, QWidget* anchor) {
+    logAnalyticsEvent(QStringLiteral("id_user_message_share_pressed"));
+    ShareDialog::present(anchor, {messageText});
+}
+
+void ProgrammaticChatViewController::starAnswer(std::optional<int> row, bool isFavorite) {
+    logAnalyticsEvent(QStringLiteral("id_translation_favorite_pressed"));
+    if (row)
+        setFavorite(*row, isFavorite);
+}
+
+void ProgrammaticChatViewController::copyAnswer(const QString& responseText,
+                                                const QList<QByteArray>& pictures) {
+    logAnalyticsEvent(QStringLiteral("id_translation_copy_pressed"));
+    if (!responseText.trimmed().isEmpty() || pictures.isEmpty()) {
+        copyText(responseText);
+        return;
+    }
+    const QList<ShareItem> decoded = shareItems(pictures, QString());
+    if (decoded.isEmpty()) {
+        Console::log(QStringLiteral("[CHAT] The answer's pictures cannot be decoded; nothing copied"));
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(std::get<QImage>(decoded.constFirst()));
+    showCopiedFeedback();
+}
+
+void ProgrammaticChatViewController::readAloud(const QString&) {
+    logAnalyticsEvent(QStringLiteral("id_translation_replay_pressed"));
+    // Reading aloud arrives with the speech service.
+}
+
+void ProgrammaticChatViewController::zoom(const QString& requestText, const QString& responseText) {
+    logAnalyticsEvent(QStringLiteral("id_translation_zoom_pressed"));
+    ZoomTextViewController::open(this, requestText.trimmed(), responseText.trimmed());
+}
+
+void ProgrammaticChatViewController::shareAnswer(const QString& responseText,
+                                                 const QList<QByteArray>& pictures,
+                                                 QWidget* anchor) {
+    logAnalyticsEvent(QStringLiteral("id_translation_share_pressed"));
+    const QList<ShareItem> items =
+        pictures.isEmpty() ? QList<ShareItem>{responseText} : shareItems(pictures, responseText);
+    if (!items.isEmpty())
+        ShareDialog::present(anchor, items);
+}
+
+void ProgrammaticChatViewController::sendFollowUp(const QString& text) {
+    m_lastRequestText = text;
+    sendMessage(text, {});
+}
 
 void ProgrammaticChatViewController::copyText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
@@ -469,40 +470,36 @@ void ProgrammaticChatViewController::showCopiedFeedback() {
     QTimer::singleShot(copiedAlertDuration, alert, [alert] { alert->dismiss(true); });
 }
 
-void ProgrammaticChatViewController::shareText(const QString& text, QWidget* anchor) {
-    ShareDialog::present(anchor, {text});
-}
-
 void ProgrammaticChatViewController::setFavorite(int row, bool isFavorite) {
-    if (const std::optional<std::size_t> position = storedMessagePosition(row))
-        m_store.setFavorite(chatIndex, *position, isFavorite);
+    const std::optional<std::size_t> position = storedMessagePosition(row);
+    if (const std::optional<std::size_t> index = m_store.chatIndex(chatId); index && position)
+        m_store.setFavorite(*index, *position, isFavorite);
 }
 
-void ProgrammaticChatViewController::readAloud(const QString&) {
-    // Reading aloud arrives with the speech service.
-}
-
-void ProgrammaticChatViewController::zoom(const QString& requestText, const QString& responseText) {
-    ZoomTextViewController::open(this, requestText.trimmed(), responseText.trimmed());
-}
-
-void ProgrammaticChatViewController::sendFollowUp(const QString& text) {
-    m_lastRequestText = text;
-    sendMessage(text, {});
+QList<ShareItem> ProgrammaticChatViewController::shareItems(const QList<QByteArray>& pictures,
+                                                            const QString& text) {
+    QList<ShareItem> items;
+    for (const QByteArray& bytes : pictures) {
+        QImage image = QImage::fromData(bytes);
+        if (!image.isNull())
+            items.append(std::move(image));
+    }
+    if (!text.trimmed().isEmpty())
+        items.append(text);
+    return items;
 }
 
 // Helpers ----------------------------------------------------------------------
 
-Chat* ProgrammaticChatViewController::currentChat() {
-    return !m_chatRemoved && chatIndex < m_store.allChats.size() ? &m_store.allChats[chatIndex]
-                                                                 : nullptr;
+const Chat* ProgrammaticChatViewController::currentChat() const {
+    return m_store.chat(chatId);
 }
 
 bool ProgrammaticChatViewController::lastBubbleIsAnswer() const {
     return !m_messages.empty() && m_messages.back().role == DisplayMessage::MessageRole::assistant;
 }
 
-std::optional<QString> ProgrammaticChatViewController::latestResponseId() {
+std::optional<QString> ProgrammaticChatViewController::latestResponseId() const {
     const Chat* chat = currentChat();
     if (!chat)
         return std::nullopt;
@@ -516,7 +513,7 @@ std::optional<QString> ProgrammaticChatViewController::latestResponseId() {
 // turn fails: its question stays on screen without an answer and without a
 // stored message. Counting the answers above a row finds its stored message
 // in every case.
-std::optional<std::size_t> ProgrammaticChatViewController::storedMessagePosition(int row) {
+std::optional<std::size_t> ProgrammaticChatViewController::storedMessagePosition(int row) const {
     const Chat* chat = currentChat();
     if (!chat || row < 0 || static_cast<std::size_t>(row) >= m_messages.size())
         return std::nullopt;
@@ -527,7 +524,7 @@ std::optional<std::size_t> ProgrammaticChatViewController::storedMessagePosition
     return position < chat->messages.size() ? std::optional(position) : std::nullopt;
 }
 
-bool ProgrammaticChatViewController::isFavoriteRow(int row) {
+bool ProgrammaticChatViewController::isFavoriteRow(int row) const {
     const std::optional<std::size_t> position = storedMessagePosition(row);
     return position && currentChat()->messages[*position].isFavorite;
 }

@@ -4,11 +4,13 @@
 // a list of bubbles, sends each turn through the streaming client and shows
 // the answer while it arrives, writes the finished exchange into the chat
 // store, and carries out the actions of the message cells. The opener sets
-// chatIndex (and optionally a starter text) before pushing it.
+// chatId (and optionally a starter text) before pushing it. The screen names
+// its chat by id: once the chat is removed, it has none and writes nowhere.
 //
 // Pieces: ChatMessagesView (the list), ChatComposerView (text, pictures, send)
 // and this controller, which holds the state and makes every decision.
 
+#include "platform/ui/ShareDialog.h"
 #include "platform/ui/ViewController.h"
 #include "chat/ChatMessageCellDelegate.h"
 #include "chat/DisplayMessage.h"
@@ -25,11 +27,9 @@
 #include <optional>
 #include <vector>
 
-class AITabBarViewController;
 class ChatComposerView;
 class ChatMessagesView;
 class ChatStore;
-class ProgrammaticChatListViewController;
 class QMenu;
 class QTimer;
 struct Chat;
@@ -47,9 +47,7 @@ public:
     ~ProgrammaticChatViewController() override;
 
     // Set by the opener before the screen is shown.
-    std::size_t chatIndex = 0;
-    QPointer<ProgrammaticChatListViewController> chatListTableViewController;
-    QPointer<AITabBarViewController> tabBarViewController;
+    std::int64_t chatId = 0;
     bool initiateStarter = false;
     QString starterText;
     // How each turn's streaming client reaches the backend; the build
@@ -83,17 +81,35 @@ public:
                               const std::optional<QString>& responseId) override;
     void streamingDidFail(const StreamingError& error) override;
 
-    // ChatMessageCellDelegate
-    void copyText(const QString& text) override;
-    void showCopiedFeedback() override;
-    void shareText(const QString& text, QWidget* anchor) override;
-    void setFavorite(int row, bool isFavorite) override;
-    void readAloud(const QString& text) override;
+    // ChatMessageCellDelegate: each button's analytics event, then its action.
+    void copyQuestion(const QString& messageText) override;
+    void shareQuestion(const QString& messageText, QWidget* anchor) override;
+    void starAnswer(std::optional<int> row, bool isFavorite) override;
+    // A picture-only answer copies its first picture that decodes.
+    void copyAnswer(const QString& responseText, const QList<QByteArray>& pictures) override;
+    void readAloud(const QString& responseText) override;
     void zoom(const QString& requestText, const QString& responseText) override;
+    // An answer with pictures shares them (and its text unless it is blank).
+    void shareAnswer(const QString& responseText, const QList<QByteArray>& pictures,
+                     QWidget* anchor) override;
     void sendFollowUp(const QString& text) override;
+
+    // The actions behind the buttons.
+    // Puts text on the clipboard and confirms it with the "Copied" feedback.
+    void copyText(const QString& text);
+    void showCopiedFeedback();
+    // Stars (or unstars) the stored message that a row shows.
+    void setFavorite(int row, bool isFavorite);
+    // What sharing an answer with pictures offers: every picture that decodes,
+    // then the text unless it is blank.
+    static QList<ShareItem> shareItems(const QList<QByteArray>& pictures, const QString& text);
 
     // The model button's text: the selected model's short title + " ▼".
     static QString modelTitle();
+
+signals:
+    // The selected model changed (a menu choice, or the chat's own model).
+    void modelChanged();
 
 protected:
     void viewDidLoad() override;
@@ -102,7 +118,7 @@ protected:
 
 private:
     void setUpNavigationBar();
-    // Shows modelTitle() on the model item and on the tab container's button.
+    // Shows modelTitle() on the model item and announces the change.
     void updateModelTitle();
     void loadChat();
     // Redraws the answer being received (at most once per throttle interval).
@@ -111,17 +127,14 @@ private:
     // The turn is over: sending is possible again and the client is released.
     void endTurn();
     void releaseStreamingService();
-    // Removes this screen's chat and its picture files from the chat array.
-    void removeChat();
-    // This screen's chat; null when chatIndex is outside the chat array or
-    // the chat was removed when the screen was left.
-    Chat* currentChat();
+    // This screen's chat; null once it is gone from the store.
+    const Chat* currentChat() const;
     bool lastBubbleIsAnswer() const;
     // The response id of the latest stored message that has one.
-    std::optional<QString> latestResponseId();
+    std::optional<QString> latestResponseId() const;
     // The position in the chat of the stored message that a row shows.
-    std::optional<std::size_t> storedMessagePosition(int row);
-    bool isFavoriteRow(int row);
+    std::optional<std::size_t> storedMessagePosition(int row) const;
+    bool isFavoriteRow(int row) const;
 
     ChatStore& m_store;
     ChatMessagesView* m_collectionView = nullptr;
@@ -136,5 +149,4 @@ private:
     std::optional<QString> m_pendingStreamingText;
     QMenu* m_helpMenu = nullptr;
     QMenu* m_modelMenu = nullptr;
-    bool m_chatRemoved = false;
 };

@@ -8,7 +8,6 @@
 #include "chat/ImagePreviewViewController.h"
 #include "chat/PictureView.h"
 #include "chat/SelectableTextView.h"
-#include "analytics/AnalyticsEvents.h"
 
 #include <algorithm>
 
@@ -96,13 +95,11 @@ void UserMessageCell::imageTapped(const QImage& image) {
 }
 
 void UserMessageCell::copyTapped() {
-    logAnalyticsEvent(QStringLiteral("id_user_message_copy_pressed"));
     if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
-        receiver->copyText(m_messageText);
+        receiver->copyQuestion(m_messageText);
 }
 
 void UserMessageCell::shareTapped() {
-    logAnalyticsEvent(QStringLiteral("id_user_message_share_pressed"));
     if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
-        receiver->shareText(m_messageText, this);
+        receiver->shareQuestion(m_messageText, this);
 }

@@ -4,7 +4,6 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/FilledButtonStyle.h"
-#include "shared/GlobalSettings.h"
 #include "platform/Localizable.h"
 #include "platform/ui/Symbols.h"
 #include "platform/ui/SystemFont.h"
@@ -52,6 +51,11 @@ ProgrammaticChatListViewController::ProgrammaticChatListViewController(ChatStore
     , m_store(store) {
     // One background for the button's strip and the rows: the list's own.
     setBackgroundRole(QPalette::Base);
+    // Hidden, the list catches up when it appears again.
+    connect(&m_store, &ChatStore::chatsChanged, this, [this] {
+        if (isViewLoaded() && isVisible())
+            reloadTable();
+    });
 }
 
 // Widgets --------------------------------------------------------------------
@@ -90,9 +94,8 @@ CollectionView* ProgrammaticChatListViewController::tableView() {
     connect(m_tableView, &CollectionView::rowClicked, this,
             &ProgrammaticChatListViewController::didSelectRow);
     connect(m_tableView, &CollectionView::rowActivated, this, [this](int row) {
-        const std::vector<std::size_t> indices = sortedChatIndices();
-        if (static_cast<std::size_t>(row) < indices.size())
-            openChat(indices[row]);
+        if (const std::optional<std::int64_t> chatId = chatIdAt(row))
+            emit openChatRequested(*chatId);
     });
     connect(m_tableView, &CollectionView::rowContextMenuRequested, this,
             &ProgrammaticChatListViewController::showRowActions);
@@ -155,7 +158,7 @@ void ProgrammaticChatListViewController::placeContents() {
 // Rows -----------------------------------------------------------------------
 
 std::vector<std::size_t> ProgrammaticChatListViewController::sortedChatIndices() const {
-    const std::vector<Chat>& chats = m_store.allChats;
+    const std::vector<Chat>& chats = m_store.allChats();
     std::vector<std::size_t> indices(chats.size());
     std::iota(indices.begin(), indices.end(), std::size_t{0});
     std::sort(indices.begin(), indices.end(), [&chats](std::size_t a, std::size_t b) {
@@ -172,7 +175,7 @@ QString ProgrammaticChatListViewController::rowTitle(int row) const {
     const std::vector<std::size_t> indices = sortedChatIndices();
     if (row < 0 || static_cast<std::size_t>(row) >= indices.size())
         return {};
-    const std::optional<QString> title = ChatStore::displayTitle(m_store.allChats[indices[row]]);
+    const std::optional<QString> title = ChatStore::displayTitle(m_store.allChats()[indices[row]]);
     return title ? *title : Localizable::tr("Chat #") + QString::number(row + 1);
 }
 
@@ -180,7 +183,7 @@ QString ProgrammaticChatListViewController::rowSubtitle(int row) const {
     const std::vector<std::size_t> indices = sortedChatIndices();
     if (row < 0 || static_cast<std::size_t>(row) >= indices.size())
         return {};
-    const std::optional<QDateTime>& updated = m_store.allChats[indices[row]].lastUpdated;
+    const std::optional<QDateTime>& updated = m_store.allChats()[indices[row]].lastUpdated;
     return updated ? RelativeTime::text(*updated, QDateTime::currentDateTimeUtc()) : QString();
 }
 
@@ -189,66 +192,42 @@ QString ProgrammaticChatListViewController::rowSubtitle(int row) const {
 void ProgrammaticChatListViewController::reloadTable() {
     QList<QString> items;
     for (std::size_t index : sortedChatIndices())
-        items.append(QString::number(m_store.allChats[index].chatId));
+        items.append(QString::number(m_store.allChats()[index].chatId));
     tableView()->apply(items, false);
     tableView()->reconfigureItems(items);
-    emptyStateLabel()->setVisible(m_store.allChats.empty());
+    emptyStateLabel()->setVisible(m_store.allChats().empty());
 }
 
-std::optional<std::size_t>
-ProgrammaticChatListViewController::chatIndexForId(std::int64_t chatId) const {
-    const std::vector<Chat>& chats = m_store.allChats;
-    const auto found = std::find_if(chats.begin(), chats.end(),
-                                    [chatId](const Chat& chat) { return chat.chatId == chatId; });
-    if (found == chats.end())
+std::optional<std::int64_t> ProgrammaticChatListViewController::chatIdAt(int row) const {
+    const std::vector<std::size_t> indices = sortedChatIndices();
+    if (row < 0 || static_cast<std::size_t>(row) >= indices.size())
         return std::nullopt;
-    return static_cast<std::size_t>(found - chats.begin());
+    return m_store.allChats()[indices[row]].chatId;
 }
 
 // Opening and creating -------------------------------------------------------
 
 void ProgrammaticChatListViewController::startNewChatTapped() {
-    GlobalSettings::setSelectedModel(GlobalSettings::defaultModel());
-    emit modelChanged();
-    // Not saved here: the chat screen saves the chat with its first message
-    // and drops it when it is left empty.
-    m_store.allChats.push_back(m_store.newChat());
-    openChat(m_store.allChats.size() - 1);
-}
-
-// The chat screen (ProgrammaticChatViewController) is pushed from here, animated,
-// onto the tab container's navigation stack, with this list as its list, the
-// container, and the chat index. Until that screen exists the request goes out
-// as chatScreenRequested().
-void ProgrammaticChatListViewController::openChat(std::size_t chatIndex) {
-    emit chatScreenRequested(chatIndex);
+    emit newChatRequested();
 }
 
 void ProgrammaticChatListViewController::didSelectRow(int row) {
     setSelectedRow(-1);
-    const std::vector<std::size_t> indices = sortedChatIndices();
-    if (row >= 0 && static_cast<std::size_t>(row) < indices.size())
-        openChat(indices[row]);
+    if (const std::optional<std::int64_t> chatId = chatIdAt(row))
+        emit openChatRequested(*chatId);
 }
 
 // Renaming and deleting ------------------------------------------------------
 
 QMenu* ProgrammaticChatListViewController::rowActionsMenu(int row) {
-    const std::vector<std::size_t> indices = sortedChatIndices();
-    if (row < 0 || static_cast<std::size_t>(row) >= indices.size())
+    const std::optional<std::int64_t> chatId = chatIdAt(row);
+    if (!chatId)
         return nullptr;
-    const std::int64_t chatId = m_store.allChats[indices[row]].chatId;
     auto* menu = new QMenu(this);
     menu->addAction(Symbols::icon(QStringLiteral("trash.fill"), SystemColors::red()),
-                    Localizable::tr("Delete"), this, [this, chatId] {
-                        if (const std::optional<std::size_t> index = chatIndexForId(chatId))
-                            confirmDeletion(*index);
-                    });
+                    Localizable::tr("Delete"), this, [this, id = *chatId] { confirmDeletion(id); });
     menu->addAction(Symbols::icon(QStringLiteral("pencil"), SystemColors::blue()),
-                    Localizable::tr("Rename"), this, [this, chatId] {
-                        if (const std::optional<std::size_t> index = chatIndexForId(chatId))
-                            showRenameDialog(*index);
-                    });
+                    Localizable::tr("Rename"), this, [this, id = *chatId] { showRenameDialog(id); });
     // Deleted once the event loop is back, after the chosen action has run.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     return menu;
@@ -260,53 +239,35 @@ void ProgrammaticChatListViewController::showRowActions(int row, const QPoint& g
         menu->popup(globalPosition);
 }
 
-void ProgrammaticChatListViewController::confirmDeletion(std::size_t chatIndex) {
-    if (chatIndex >= m_store.allChats.size())
+// Both dialogs name the chat by id: what they do applies to that chat even
+// when the array changed while they were open, and to nothing once it is gone.
+void ProgrammaticChatListViewController::confirmDeletion(std::int64_t chatId) {
+    if (!m_store.chat(chatId))
         return;
-    const std::int64_t chatId = m_store.allChats[chatIndex].chatId;
     auto* alert =
         new AlertController(QString(), Localizable::tr("Do you want to delete this chat?"));
     alert->addAction({Localizable::tr("Delete"),
                       AlertAction::Style::Destructive,
-                      [this, chatId] {
-                          const std::optional<std::size_t> index = chatIndexForId(chatId);
-                          if (!index)
-                              return;
-                          // The pictures first: afterwards nothing names them.
-                          m_store.deleteChatImages(*index);
-                          m_store.allChats.erase(m_store.allChats.begin() +
-                                                 static_cast<std::ptrdiff_t>(*index));
-                          m_store.saveChats();
-                          reloadTable();
-                      },
+                      [this, chatId] { m_store.removeChat(chatId); },
                       false,
                       {}});
     alert->addAction({Localizable::tr("Cancel"), AlertAction::Style::Cancel, {}, false, {}});
     present(alert, true);
 }
 
-void ProgrammaticChatListViewController::showRenameDialog(std::size_t chatIndex) {
-    if (chatIndex >= m_store.allChats.size())
+void ProgrammaticChatListViewController::showRenameDialog(std::int64_t chatId) {
+    const Chat* chat = m_store.chat(chatId);
+    if (!chat)
         return;
-    const Chat& chat = m_store.allChats[chatIndex];
-    const std::int64_t chatId = chat.chatId;
     auto* alert = new AlertController(Localizable::tr("Rename Chat"), QString());
-    QLineEdit* field = alert->addTextField([&chat](QLineEdit* edit) {
-        edit->setText(editableTitle(chat));
+    QLineEdit* field = alert->addTextField([chat](QLineEdit* edit) {
+        edit->setText(editableTitle(*chat));
         edit->setPlaceholderText(Localizable::tr("Chat name"));
     });
     // The field belongs to the alert, which is deleted only after the handler ran.
     alert->addAction({Localizable::tr("Save"),
                       AlertAction::Style::Default,
-                      [this, chatId, field] {
-                          const QString title = field->text().trimmed();
-                          const std::optional<std::size_t> index = chatIndexForId(chatId);
-                          if (title.isEmpty() || !index)
-                              return;
-                          m_store.allChats[*index].title = title;
-                          m_store.saveChats();
-                          reloadTable();
-                      },
+                      [this, chatId, field] { m_store.renameChat(chatId, field->text()); },
                       false,
                       {}});
     alert->addAction({Localizable::tr("Cancel"), AlertAction::Style::Cancel, {}, false, {}});
@@ -333,7 +294,7 @@ bool ProgrammaticChatListViewController::eventFilter(QObject* watched, QEvent* e
         return false;
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        confirmDeletion(sortedChatIndices()[row]);
+        confirmDeletion(*chatIdAt(row));
         return true;
     }
     if (event->type() == QEvent::ContextMenu &&

@@ -5,7 +5,8 @@
 // used; a button that starts a new chat; renaming and deleting through the
 // row's menu (right click, menu key) or the Delete key; Up/Down/Enter move
 // through the rows and open one. The list owns no chat data: it reads the chat
-// store's array on every request and addresses chats by their index in it.
+// store on every request, follows the store's changes, and names chats by id.
+// Opening and starting chats are requests that the shell carries out.
 
 #include "platform/ui/ViewController.h"
 
@@ -47,26 +48,18 @@ public:
     QString rowTitle(int row) const;
     QString rowSubtitle(int row) const;
 
-    // Reloads the rows and shows the empty state when there are no chats.
-    // Public because the chat screen calls it on its list when it is left, so
-    // that titles, times and order are current.
-    void viewWillAppear(bool animated) override;
-
-    // The new-chat button: selects the default model, appends a new chat
-    // (saved only once it has a message) and opens it.
+    // The new-chat button asks for a new chat.
     void startNewChatTapped();
-    // The one place a chat is opened; the index must be inside the chat array.
-    void openChat(std::size_t chatIndex);
-    // A click on a row: opens its chat while the row still exists.
+    // A click on a row: asks for its chat while the row still exists.
     void didSelectRow(int row);
 
     // The row's actions: "Delete", then "Rename". The caller shows the menu;
     // it deletes itself when closed.
     QMenu* rowActionsMenu(int row);
     // Asks before deleting the chat's pictures and the chat itself.
-    void confirmDeletion(std::size_t chatIndex);
+    void confirmDeletion(std::int64_t chatId);
     // Asks for a new title; blanks around it are dropped, an empty one ignored.
-    void showRenameDialog(std::size_t chatIndex);
+    void showRenameDialog(std::int64_t chatId);
 
     // The row of the keyboard selection, or -1; it follows its chat when the
     // rows move.
@@ -74,22 +67,21 @@ public:
     void setSelectedRow(int row);
 
 signals:
-    // The chat screen for that chat index is wanted; whoever holds the
-    // navigation stack pushes it.
-    void chatScreenRequested(std::size_t chatIndex);
-    // The current model changed: the tab container's model button shows its
-    // short title.
-    void modelChanged();
+    // The chat with that id is to be opened.
+    void openChatRequested(std::int64_t chatId);
+    // A new chat is to be started.
+    void newChatRequested();
 
 protected:
     void viewDidLoad() override;
+    // Reloads the rows and shows the empty state when there are no chats.
+    void viewWillAppear(bool animated) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The current index of a chat, found by id: a dialog that was opened for a
-    // chat acts on that chat even when the array changed meanwhile.
-    std::optional<std::size_t> chatIndexForId(std::int64_t chatId) const;
+    // The chat id a row shows, when the row exists.
+    std::optional<std::int64_t> chatIdAt(int row) const;
     void reloadTable();
     void placeContents();
     void showRowActions(int row, const QPoint& globalPosition);

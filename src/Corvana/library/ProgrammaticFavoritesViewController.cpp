@@ -7,7 +7,6 @@
 #include "platform/SystemColors.h"
 #include "platform/ui/SystemFont.h"
 #include "library/FavoriteCell.h"
-#include "shell/AITabBarViewController.h"
 #include "storage/ChatStore.h"
 
 #include <QApplication>
@@ -47,6 +46,11 @@ ProgrammaticFavoritesViewController::ProgrammaticFavoritesViewController(ChatSto
     setTitle(Localizable::tr("Favorites"));
     // One background for the screen and the list: the list's own.
     setBackgroundRole(QPalette::Base);
+    // Hidden, the cards catch up when the screen appears again.
+    connect(&m_store, &ChatStore::favoritesChanged, this, [this] {
+        if (isViewLoaded() && isVisible())
+            reloadData();
+    });
 }
 
 // Widgets --------------------------------------------------------------------
@@ -202,7 +206,7 @@ QString ProgrammaticFavoritesViewController::responseText(const Favorite& favori
 CollectionViewCell* ProgrammaticFavoritesViewController::configuredCell(CollectionView& list,
                                                                         int row) {
     auto* cell = static_cast<FavoriteCell*>(list.dequeueReusableCell(cellIdentifier));
-    const Favorite& favorite = m_store.allFavorites.at(static_cast<std::size_t>(row));
+    const Favorite& favorite = m_store.allFavorites().at(static_cast<std::size_t>(row));
     cell->configure(requestText(favorite), responseText(favorite));
     cell->setShowingDelete(false, false);
     cell->tapAction = [this, cell] {
@@ -226,13 +230,13 @@ int ProgrammaticFavoritesViewController::rowOfCell(const FavoriteCell* cell) con
 // get rows of their own.
 void ProgrammaticFavoritesViewController::reloadData() {
     QList<QString> items;
-    items.reserve(static_cast<qsizetype>(m_store.allFavorites.size()));
-    for (const Favorite& favorite : m_store.allFavorites)
+    items.reserve(static_cast<qsizetype>(m_store.allFavorites().size()));
+    for (const Favorite& favorite : m_store.allFavorites())
         items.append(QString::number(favorite.originChatId) + QLatin1Char('-') +
                      QString::number(favorite.originMessageId));
     collectionView()->apply(items, false);
     collectionView()->reconfigureItems(items);
-    const bool empty = m_store.allFavorites.empty();
+    const bool empty = m_store.allFavorites().empty();
     collectionView()->setVisible(!empty);
     emptyStateView()->setVisible(empty);
 }
@@ -240,7 +244,7 @@ void ProgrammaticFavoritesViewController::reloadData() {
 // Actions ----------------------------------------------------------------------
 
 void ProgrammaticFavoritesViewController::openFavoriteChat(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_store.allFavorites.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= m_store.allFavorites().size())
         return;
     const std::optional<std::size_t> chatIndex =
         m_store.chatIndexForFavorite(static_cast<std::size_t>(index));
@@ -251,21 +255,17 @@ void ProgrammaticFavoritesViewController::openFavoriteChat(int index) {
         present(alert, true);
         return;
     }
-    if (tabBarViewController)
-        tabBarViewController->openChat(*chatIndex);
+    emit openChatRequested(m_store.allChats()[*chatIndex].chatId);
 }
 
 // Only the favourite record goes: the star on its message is the chat's.
 void ProgrammaticFavoritesViewController::removeFavorite(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_store.allFavorites.size())
-        return;
-    m_store.allFavorites.erase(m_store.allFavorites.begin() + index);
-    m_store.saveFavorites();
-    reloadData();
+    if (index >= 0)
+        m_store.removeFavorite(static_cast<std::size_t>(index));
 }
 
 QMenu* ProgrammaticFavoritesViewController::itemActionsMenu(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_store.allFavorites.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= m_store.allFavorites().size())
         return nullptr;
     auto* menu = new QMenu(this);
     menu->addAction(Symbols::icon(QStringLiteral("bubble.left.and.bubble.right")),

@@ -6,14 +6,15 @@
 // pressing the delete button, through its menu (right click, menu key) or with
 // the Delete key; the star on the chat's message stays. Up/Down/Enter move
 // through the cards and open one. The screen owns no data: it reads the chat
-// store's favourites on every request and addresses them by index.
+// store's favourites on every request, follows the store's changes, and
+// addresses favourites by index. Opening a chat is a request to the shell.
 
 #include "platform/ui/ViewController.h"
 
-#include <QPointer>
 #include <QString>
 
-class AITabBarViewController;
+#include <cstdint>
+
 class ChatStore;
 class CollectionView;
 class CollectionViewCell;
@@ -37,9 +38,6 @@ public:
 
     explicit ProgrammaticFavoritesViewController(ChatStore& store, QWidget* parent = nullptr);
 
-    // Set by the tab container; chats are opened through it.
-    QPointer<AITabBarViewController> tabBarViewController;
-
     // Created on first use.
     CollectionView* collectionView();
     QWidget* emptyStateView();
@@ -62,6 +60,10 @@ public:
     // "Open Chat", then "Delete". The caller shows the menu; it deletes
     // itself when closed. Null for an index outside the list.
     QMenu* itemActionsMenu(int index);
+
+signals:
+    // The chat with that id is to be opened.
+    void openChatRequested(std::int64_t chatId);
 
 protected:
     void viewDidLoad() override;

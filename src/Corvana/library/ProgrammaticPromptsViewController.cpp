@@ -2,13 +2,9 @@
 
 #include "platform/ui/CollectionView.h"
 #include "platform/Localizable.h"
-#include "platform/ui/NavigationController.h"
-#include "library/ProgrammaticTemplateViewController.h"
 #include "prompts/PromptCatalogue.h"
 #include "library/PromptCell.h"
 #include "library/PromptHeaderView.h"
-#include "shell/AITabBarViewController.h"
-#include "storage/ChatStore.h"
 
 #include <algorithm>
 
@@ -35,10 +31,8 @@ bool isStartNewChat(const QString& templateText) {
 
 } // namespace
 
-ProgrammaticPromptsViewController::ProgrammaticPromptsViewController(ChatStore& store,
-                                                                     QWidget* parent)
-    : ViewController(parent)
-    , m_store(store) {
+ProgrammaticPromptsViewController::ProgrammaticPromptsViewController(QWidget* parent)
+    : ViewController(parent) {
     setTitle(Localizable::tr("Prompts"));
     setBackgroundRole(QPalette::Base);
     const std::vector<PromptCategory>& catalogue = promptCatalogue();
@@ -137,20 +131,9 @@ void ProgrammaticPromptsViewController::didSelectItem(int section, int item) {
 }
 
 void ProgrammaticPromptsViewController::openPromptEntry(const PromptEntry& entry) {
-    if (entry.blanks == 1) {
-        NavigationController* navigation = navigationController();
-        // The fill-in screen shows the entry's one hint; without it there is nothing to ask.
-        if (!navigation || entry.hints.isEmpty())
-            return;
-        auto* fillIn = new ProgrammaticTemplateViewController(m_store);
-        fillIn->tabBarViewController = tabBarViewController;
-        fillIn->initialLabelText = entry.title;
-        fillIn->initialStarterText = entry.templateText;
-        fillIn->initialPrompt = entry.hints.front();
-        navigation->pushViewController(fillIn, true);
-    } else if (entry.blanks == 0) {
-        if (tabBarViewController)
-            tabBarViewController->startNewChat(
-                isStartNewChat(entry.templateText) ? QString() : entry.templateText);
-    }
+    // The fill-in screen shows the entry's one hint; without it there is nothing to ask.
+    if (entry.blanks == 1 && !entry.hints.isEmpty())
+        emit fillInRequested(entry);
+    else if (entry.blanks == 0)
+        emit newChatRequested(isStartNewChat(entry.templateText) ? QString() : entry.templateText);
 }

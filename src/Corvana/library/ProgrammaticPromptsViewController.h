@@ -2,17 +2,14 @@
 
 // ProgrammaticPromptsViewController: the "Prompts" tab: the prompt catalogue
 // as one list of category headers and entry cards. Choosing an entry (click,
-// or Up/Down and Enter) either starts a new chat with the entry's text at
-// once or, for an entry with a blank, opens the fill-in screen.
+// or Up/Down and Enter) either asks for a new chat with the entry's text or,
+// for an entry with a blank, asks for the fill-in screen.
 
 #include "platform/ui/ViewController.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
-class AITabBarViewController;
-class ChatStore;
 class CollectionView;
 struct PromptEntry;
 
@@ -25,10 +22,7 @@ public:
     // On a wide window the cards keep to a readable centred column.
     static constexpr int maximumContentWidth = 720;
 
-    explicit ProgrammaticPromptsViewController(ChatStore& store, QWidget* parent = nullptr);
-
-    // Set by the tab container; chats are opened through it.
-    QPointer<AITabBarViewController> tabBarViewController;
+    explicit ProgrammaticPromptsViewController(QWidget* parent = nullptr);
 
     // Created on first use.
     CollectionView* collectionView();
@@ -46,9 +40,15 @@ public:
 
     // Selecting the entry (section, item) of the catalogue.
     void didSelectItem(int section, int item);
-    // An entry with a blank opens the fill-in screen; one without starts a
-    // new chat with its text (no text for "Start a new chat").
+    // An entry with a blank asks for the fill-in screen; one without asks for
+    // a new chat with its text (no text for "Start a new chat").
     void openPromptEntry(const PromptEntry& entry);
+
+signals:
+    // A new chat whose first message is the starter text (none when empty).
+    void newChatRequested(const QString& starterText);
+    // The fill-in screen of an entry with one blank.
+    void fillInRequested(const PromptEntry& entry);
 
 protected:
     void viewDidLoad() override;
@@ -58,7 +58,6 @@ private:
     void activateRow(int row);
     void placeContents();
 
-    ChatStore& m_store;
     QList<RowContent> m_rows;
     CollectionView* m_collectionView = nullptr;
 };

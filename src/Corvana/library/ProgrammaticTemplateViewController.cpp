@@ -3,13 +3,10 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/FilledButtonStyle.h"
 #include "platform/Localizable.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Symbols.h"
 #include "platform/SystemColors.h"
 #include "platform/ui/SystemFont.h"
-#include "chat/ProgrammaticChatViewController.h"
 #include "prompts/PromptCatalogue.h"
-#include "shell/AITabBarViewController.h"
 #include "analytics/AnalyticsEvents.h"
 
 #include <QApplication>
@@ -102,10 +99,8 @@ private:
 
 } // namespace
 
-ProgrammaticTemplateViewController::ProgrammaticTemplateViewController(ChatStore& store,
-                                                                       QWidget* parent)
-    : ViewController(parent)
-    , m_store(store) {}
+ProgrammaticTemplateViewController::ProgrammaticTemplateViewController(QWidget* parent)
+    : ViewController(parent) {}
 
 // Widgets --------------------------------------------------------------------
 
@@ -384,14 +379,5 @@ void ProgrammaticTemplateViewController::startChatTapped() {
         starterText = *initialStarterText;
         starterText.replace(PromptEntry::blank, input);
     }
-    ProgrammaticChatViewController* chat =
-        tabBarViewController ? tabBarViewController->startNewChat(starterText) : nullptr;
-    NavigationController* navigation = chat ? chat->navigationController() : nullptr;
-    if (!navigation)
-        return;
-    QList<ViewController*> screens = navigation->viewControllers();
-    screens.removeIf([](ViewController* screen) {
-        return qobject_cast<ProgrammaticTemplateViewController*>(screen) != nullptr;
-    });
-    navigation->setViewControllers(screens, false);
+    emit newChatRequested(starterText);
 }

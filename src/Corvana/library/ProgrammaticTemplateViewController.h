@@ -3,22 +3,19 @@
 // ProgrammaticTemplateViewController: the fill-in screen of a prompt entry
 // with a blank. It shows the entry's title and hint and an input that holds
 // the hint as a placeholder until it has the focus; "Start Chat" (or
-// Ctrl+Enter in the input) starts a new chat whose first message is the
-// entry's template with the blank replaced by the input. Once the chat is
-// open this screen leaves the navigation stack, so going back from the chat
-// leads to the prompt list.
+// Ctrl+Enter in the input) asks for a new chat whose first message is the
+// entry's template with the blank replaced by the input. Whoever opens the
+// chat takes this screen out of the navigation stack, so going back from the
+// chat leads to the prompt list.
 
 #include "platform/ui/ViewController.h"
 
 #include <QColor>
 #include <QPalette>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class AITabBarViewController;
-class ChatStore;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -42,11 +39,9 @@ public:
     // On a wide window the form keeps to a readable centred column.
     static constexpr int maximumContentWidth = 600;
 
-    explicit ProgrammaticTemplateViewController(ChatStore& store, QWidget* parent = nullptr);
+    explicit ProgrammaticTemplateViewController(QWidget* parent = nullptr);
 
-    // Set before the screen is shown.
-    QPointer<AITabBarViewController> tabBarViewController;
-    // The entry's title (the heading), its template and its hint.
+    // Set before the screen is shown: the entry's title (the heading), its template and its hint.
     std::optional<QString> initialLabelText;
     std::optional<QString> initialStarterText;
     std::optional<QString> initialPrompt;
@@ -67,12 +62,15 @@ public:
     // The input frame's border colour as drawn now (it is animated).
     QColor inputBorderColor() const;
 
-    // Asks for text when the input is empty; otherwise opens the chat and
-    // takes every fill-in screen out of the navigation stack.
+    // Asks for text when the input is empty; otherwise asks for the chat.
     void startChatTapped();
     // Ends editing: the input gives up the focus (to this screen, so that
     // keys such as Escape still reach the navigation stack).
     void dismissKeyboard();
+
+signals:
+    // A new chat whose first message is the filled-in template.
+    void newChatRequested(const QString& starterText);
 
 protected:
     void viewDidLoad() override;
@@ -88,7 +86,6 @@ private:
     void animateBorder(const QColor& target);
     void placeContents();
 
-    ChatStore& m_store;
     QScrollArea* m_scrollView = nullptr;
     QWidget* m_contentView = nullptr;
     QWidget* m_iconContainerView = nullptr;

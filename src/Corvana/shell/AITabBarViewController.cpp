@@ -11,8 +11,10 @@
 #include "library/ProgrammaticChatListViewController.h"
 #include "library/ProgrammaticFavoritesViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"
+#include "library/ProgrammaticTemplateViewController.h"
 #include "analytics/AnalyticsEvents.h"
-#include "shell/NavigationMenus.h"
+#include "prompts/PromptCatalogue.h"
+#include "chat/NavigationMenus.h"
 #include "shell/PlaceholderViewController.h"
 #include "storage/ChatStore.h"
 
@@ -140,16 +142,19 @@ void AITabBarViewController::setUpTabBar() {
 }
 
 void AITabBarViewController::createChildren() {
+    const auto open = [this](std::int64_t chatId) { openChat(chatId); };
+    const auto start = [this](const QString& starterText) { startNewChat(starterText); };
     auto* chats = new ProgrammaticChatListViewController(m_store, this);
-    connect(chats, &ProgrammaticChatListViewController::chatScreenRequested, this,
-            [this](std::size_t chatIndex) { openChat(chatIndex); });
-    connect(chats, &ProgrammaticChatListViewController::modelChanged, this,
-            &AITabBarViewController::updateModelButtonTitle);
-    auto* prompts = new ProgrammaticPromptsViewController(m_store, this);
-    prompts->tabBarViewController = this;
+    connect(chats, &ProgrammaticChatListViewController::openChatRequested, this, open);
+    connect(chats, &ProgrammaticChatListViewController::newChatRequested, this,
+            [this] { startNewChat(); });
+    auto* prompts = new ProgrammaticPromptsViewController(this);
+    connect(prompts, &ProgrammaticPromptsViewController::newChatRequested, this, start);
+    connect(prompts, &ProgrammaticPromptsViewController::fillInRequested, this,
+            &AITabBarViewController::openFillIn);
     const TabItem images = tabItems().at(static_cast<std::size_t>(AITabSelections::ImageFlow));
     auto* favorites = new ProgrammaticFavoritesViewController(m_store, this);
-    favorites->tabBarViewController = this;
+    connect(favorites, &ProgrammaticFavoritesViewController::openChatRequested, this, open);
     m_viewControllers = {chats, prompts,
                          new PlaceholderViewController(images.title, images.symbol, this),
                          favorites};
@@ -161,9 +166,8 @@ void AITabBarViewController::createChildren() {
 void AITabBarViewController::addShortcuts() {
     auto* newChat = new QShortcut(QKeySequence::New, this);
     connect(newChat, &QShortcut::activated, this, [this] {
-        if (ProgrammaticChatListViewController* list = chatList();
-            list && !isCoveredByPresentedScreen())
-            list->startNewChatTapped();
+        if (!isCoveredByPresentedScreen())
+            startNewChat();
     });
     for (int tag = 0; tag < m_viewControllers.size(); ++tag) {
         const auto key = static_cast<Qt::Key>(Qt::Key_1 + tag);
@@ -327,29 +331,48 @@ void AITabBarViewController::startHelpChat() {
 ProgrammaticChatViewController* AITabBarViewController::startNewChat(const QString& starterText) {
     GlobalSettings::setSelectedModel(GlobalSettings::defaultModel());
     updateModelButtonTitle();
-    m_store.allChats.push_back(m_store.newChat());
-    ProgrammaticChatViewController* chat = openChat(m_store.allChats.size() - 1, starterText);
-    // A chat nobody can see would only linger in the array.
+    const std::int64_t chatId = m_store.appendChat(m_store.newChat());
+    ProgrammaticChatViewController* chat = openChat(chatId, starterText);
+    // A chat nobody can see would only linger in the store.
     if (!chat)
-        m_store.allChats.pop_back();
+        m_store.discardChat(chatId);
     return chat;
 }
 
-ProgrammaticChatListViewController* AITabBarViewController::chatList() const {
-    return qobject_cast<ProgrammaticChatListViewController*>(m_viewControllers.value(0));
-}
-
-ProgrammaticChatViewController* AITabBarViewController::openChat(std::size_t chatIndex,
+ProgrammaticChatViewController* AITabBarViewController::openChat(std::int64_t chatId,
                                                                  const QString& starterText) {
     NavigationController* navigation = navigationController();
-    if (!navigation || chatIndex >= m_store.allChats.size())
+    if (!navigation || !m_store.chat(chatId))
         return nullptr;
     auto* chat = new ProgrammaticChatViewController(m_store);
-    chat->chatIndex = chatIndex;
-    chat->chatListTableViewController = chatList();
-    chat->tabBarViewController = this;
+    chat->chatId = chatId;
     chat->initiateStarter = !starterText.isEmpty();
     chat->starterText = starterText;
+    connect(chat, &ProgrammaticChatViewController::modelChanged, this,
+            &AITabBarViewController::updateModelButtonTitle);
     navigation->pushViewController(chat, true);
     return chat;
+}
+
+// Once its chat is open the fill-in screen leaves the stack, so that going
+// back from the chat leads to where the entry was chosen.
+void AITabBarViewController::openFillIn(const PromptEntry& entry) {
+    NavigationController* navigation = navigationController();
+    if (!navigation || entry.hints.isEmpty())
+        return;
+    auto* fillIn = new ProgrammaticTemplateViewController;
+    fillIn->initialLabelText = entry.title;
+    fillIn->initialStarterText = entry.templateText;
+    fillIn->initialPrompt = entry.hints.front();
+    connect(fillIn, &ProgrammaticTemplateViewController::newChatRequested, this,
+            [this, navigation = QPointer(navigation)](const QString& starterText) {
+                if (!startNewChat(starterText) || !navigation)
+                    return;
+                QList<ViewController*> screens = navigation->viewControllers();
+                screens.removeIf([](ViewController* screen) {
+                    return qobject_cast<ProgrammaticTemplateViewController*>(screen) != nullptr;
+                });
+                navigation->setViewControllers(screens, false);
+            });
+    navigation->pushViewController(fillIn, true);
 }

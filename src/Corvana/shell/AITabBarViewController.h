@@ -3,8 +3,9 @@
 // AITabBarViewController: the root of the main window's navigation stack. Four
 // tabs (Chats, Prompts, Images, Favorites, in tag order; Prompts is shown
 // first), and in the navigation bar the help menu, the model button with its
-// menu and the settings button. It is also the one place that opens a chat
-// screen: every screen that opens or creates a chat asks it to push one.
+// menu and the settings button. It is also the one place that connects
+// screens: the tabs and the chat screens ask for other screens by signal, and
+// the container opens them on its navigation stack.
 
 #include "shared/AIModel.h"
 #include "platform/ui/ViewController.h"
@@ -13,11 +14,11 @@
 #include <QPointer>
 #include <QString>
 
-#include <cstddef>
+#include <cstdint>
 
 class ChatStore;
-class ProgrammaticChatListViewController;
 class ProgrammaticChatViewController;
+struct PromptEntry;
 class QMenu;
 class QTabBar;
 class QWidget;
@@ -48,17 +49,21 @@ public:
     void startHelpChat();
     void settingsButtonPressed();
 
-    // A new chat on the default model (the model button follows), appended
-    // to the chat array and opened; it is saved with its first exchange.
-    // With a starter text, that is sent at once. Null, and no chat added,
-    // when the container is not in a navigation stack.
+    // The one way a chat is started (the chat list's button, Ctrl+N, the
+    // prompts, the fill-in screen, the help menu): a new chat on the default
+    // model (the model button follows), appended to the store and opened; it
+    // is saved with its first exchange. With a starter text, that is sent at
+    // once. Null, and no chat added, when the container is not in a
+    // navigation stack.
     ProgrammaticChatViewController* startNewChat(const QString& starterText = {});
 
-    // Pushes the chat screen for that chat index onto this container's
+    // Pushes the chat screen for the chat with that id onto this container's
     // navigation stack; with a starter text it is sent as soon as the screen
-    // has loaded.
-    ProgrammaticChatViewController* openChat(std::size_t chatIndex,
-                                             const QString& starterText = {});
+    // has loaded. Null for an unknown chat.
+    ProgrammaticChatViewController* openChat(std::int64_t chatId, const QString& starterText = {});
+
+    // Pushes the fill-in screen of a prompt entry with a blank.
+    void openFillIn(const PromptEntry& entry);
 
 protected:
     void viewDidLoad() override;
@@ -81,7 +86,6 @@ private:
     void updateTabIcons();
     void fitTabBar();
     void modelChosen(AIModel model);
-    ProgrammaticChatListViewController* chatList() const;
 
     ChatStore& m_store;
     QPointer<QMenu> m_helpMenu;

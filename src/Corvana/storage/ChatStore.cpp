@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/DefaultsStore.h"
 #include "shared/PlistRecords.h"
+#include "storage/ChatTitle.h"
 #include "storage/StoredFileName.h"
 #include "storage/UnreadableStoredValue.h"
 
@@ -72,8 +73,10 @@ ChatStore& ChatStore::shared() {
     return store;
 }
 
-ChatStore::ChatStore(DefaultsStore& defaults, QString documentsDirectory, Clock clock)
-    : m_defaults(defaults)
+ChatStore::ChatStore(DefaultsStore& defaults, QString documentsDirectory, Clock clock,
+                     QObject* parent)
+    : QObject(parent)
+    , m_defaults(defaults)
     , m_documentsDirectory(std::move(documentsDirectory))
     , m_clock(std::move(clock)) {}
 
@@ -84,14 +87,14 @@ void ChatStore::loadChats() {
         if (!decoded) {
             // Left in place for the user; kept aside before a later save replaces it.
             Console::log(QStringLiteral("Error when loading chats"));
-            allChats.clear();
+            m_chats.clear();
             m_unreadableChats = true;
             return;
         }
         chats = std::move(*decoded);
     }
     std::erase_if(chats, [](const Chat& chat) { return chat.messages.empty(); });
-    allChats = std::move(chats);
+    m_chats = std::move(chats);
     saveChats();
 }
 
@@ -105,15 +108,15 @@ void ChatStore::loadFavorites() {
         m_unreadableFavorites = true;
         return;
     }
-    allFavorites = std::move(*decoded);
+    m_favorites = std::move(*decoded);
 }
 
 void ChatStore::saveChats() {
-    store(chatsKey, PlistRecords::encodeArray(allChats), m_unreadableChats);
+    store(chatsKey, PlistRecords::encodeArray(m_chats), m_unreadableChats);
 }
 
 void ChatStore::saveFavorites() {
-    store(favoritesKey, PlistRecords::encodeArray(allFavorites), m_unreadableFavorites);
+    store(favoritesKey, PlistRecords::encodeArray(m_favorites), m_unreadableFavorites);
 }
 
 void ChatStore::store(const QString& key, const std::optional<QByteArray>& bytes,
@@ -137,16 +140,16 @@ Chat ChatStore::newChat() const {
 
 std::int64_t ChatStore::nextChatId() const {
     std::vector<std::int64_t> ids;
-    ids.reserve(allChats.size());
-    for (const Chat& chat : allChats)
+    ids.reserve(m_chats.size());
+    for (const Chat& chat : m_chats)
         ids.push_back(chat.chatId);
     return nextFreeId(std::move(ids));
 }
 
 std::int64_t ChatStore::nextMessageId(std::size_t chatIndex) const {
     std::vector<std::int64_t> ids;
-    if (chatIndex < allChats.size()) {
-        for (const ChatMessage& message : allChats[chatIndex].messages)
+    if (chatIndex < m_chats.size()) {
+        for (const ChatMessage& message : m_chats[chatIndex].messages)
             ids.push_back(message.messageId);
     }
     return nextFreeId(std::move(ids));
@@ -199,10 +202,10 @@ QString ChatStore::chatImagesDirectory() const {
 }
 
 void ChatStore::deleteChatImages(std::size_t chatIndex) const {
-    if (chatIndex >= allChats.size())
+    if (chatIndex >= m_chats.size())
         return;
     const QString folder = chatImagesDirectory();
-    for (const ChatMessage& message : allChats[chatIndex].messages) {
+    for (const ChatMessage& message : m_chats[chatIndex].messages) {
         removeFiles(folder, message.imageFileNames);
         removeFiles(folder, message.generatedImageFileNames);
     }
@@ -229,31 +232,158 @@ std::vector<Message> ChatStore::conversationMessages(const Chat& chat) {
 }
 
 std::optional<std::size_t> ChatStore::chatIndexForFavorite(std::size_t favoriteIndex) const {
-    if (favoriteIndex >= allFavorites.size())
+    if (favoriteIndex >= m_favorites.size())
         return std::nullopt;
-    const std::int64_t chatId = allFavorites[favoriteIndex].originChatId;
-    const auto chat =
-        std::find_if(allChats.begin(), allChats.end(),
-                     [chatId](const Chat& candidate) { return candidate.chatId == chatId; });
-    if (chat == allChats.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(chat - allChats.begin());
+    return chatIndex(m_favorites[favoriteIndex].originChatId);
 }
 
 void ChatStore::setFavorite(std::size_t chatIndex, std::size_t messagePosition, bool on) {
-    if (chatIndex >= allChats.size() || messagePosition >= allChats[chatIndex].messages.size())
+    if (chatIndex >= m_chats.size() || messagePosition >= m_chats[chatIndex].messages.size())
         return;
-    const Chat& chat = allChats[chatIndex];
-    ChatMessage& message = allChats[chatIndex].messages[messagePosition];
+    const Chat& chat = m_chats[chatIndex];
+    ChatMessage& message = m_chats[chatIndex].messages[messagePosition];
+    std::vector<std::size_t> removed;
     if (on) {
-        allFavorites.push_back({message.request, message.response, chat.chatId, message.messageId});
+        m_favorites.push_back({message.request, message.response, chat.chatId, message.messageId});
     } else {
-        std::erase_if(allFavorites, [&](const Favorite& favorite) {
-            return favorite.originChatId == chat.chatId &&
-                   favorite.originMessageId == message.messageId;
-        });
+        // From the back, so that each announced index is right when it is read.
+        for (std::size_t index = m_favorites.size(); index-- > 0;) {
+            const Favorite& favorite = m_favorites[index];
+            if (favorite.originChatId == chat.chatId &&
+                favorite.originMessageId == message.messageId) {
+                m_favorites.erase(m_favorites.begin() + static_cast<std::ptrdiff_t>(index));
+                removed.push_back(index);
+            }
+        }
     }
     message.isFavorite = on;
     saveFavorites();
     saveChats();
+    if (on)
+        emit favoritesChanged(Change::Added, m_favorites.size() - 1);
+    for (const std::size_t index : removed)
+        emit favoritesChanged(Change::Removed, index);
+    emit chatsChanged(Change::Updated, chat.chatId);
+}
+
+void ChatStore::removeFavorite(std::size_t favoriteIndex) {
+    if (favoriteIndex >= m_favorites.size())
+        return;
+    m_favorites.erase(m_favorites.begin() + static_cast<std::ptrdiff_t>(favoriteIndex));
+    saveFavorites();
+    emit favoritesChanged(Change::Removed, favoriteIndex);
+}
+
+// Chats --------------------------------------------------------------------------
+
+const Chat* ChatStore::chat(std::int64_t chatId) const {
+    const std::optional<std::size_t> index = chatIndex(chatId);
+    return index ? &m_chats[*index] : nullptr;
+}
+
+Chat* ChatStore::mutableChat(std::int64_t chatId) {
+    const std::optional<std::size_t> index = chatIndex(chatId);
+    return index ? &m_chats[*index] : nullptr;
+}
+
+std::optional<std::size_t> ChatStore::chatIndex(std::int64_t chatId) const {
+    const auto found = std::find_if(m_chats.begin(), m_chats.end(),
+                                    [chatId](const Chat& chat) { return chat.chatId == chatId; });
+    if (found == m_chats.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - m_chats.begin());
+}
+
+std::int64_t ChatStore::appendChat(Chat chat) {
+    const std::int64_t chatId = chat.chatId;
+    m_chats.push_back(std::move(chat));
+    emit chatsChanged(Change::Added, chatId);
+    return chatId;
+}
+
+std::optional<std::int64_t> ChatStore::appendMessage(std::int64_t chatId, const QString& request,
+                                                     const std::vector<QByteArray>& jpegPictures,
+                                                     const QString& model) {
+    const std::optional<std::size_t> index = chatIndex(chatId);
+    if (!index)
+        return std::nullopt;
+    ChatMessage message;
+    message.messageId = nextMessageId(*index);
+    message.request = request;
+    if (!jpegPictures.empty())
+        message.imageFileNames = saveMessageImages(jpegPictures, chatId, message.messageId);
+    Chat& chat = m_chats[*index];
+    chat.messages.push_back(message);
+    chat.lastUpdated = QDateTime::currentDateTimeUtc();
+    chat.lastUsedModel = model;
+    emit chatsChanged(Change::Updated, chatId);
+    return message.messageId;
+}
+
+void ChatStore::setLastResponse(std::int64_t chatId, const QString& text) {
+    Chat* chat = mutableChat(chatId);
+    if (!chat || chat->messages.empty())
+        return;
+    chat->messages.back().response = text;
+    emit chatsChanged(Change::Updated, chatId);
+}
+
+void ChatStore::completeLastMessage(std::int64_t chatId, const QString& text,
+                                    const std::optional<QString>& responseId,
+                                    const std::vector<QByteArray>& generatedImages) {
+    const std::optional<std::size_t> index = chatIndex(chatId);
+    if (!index || m_chats[*index].messages.empty())
+        return;
+    const std::int64_t messageId = nextMessageId(*index);
+    Chat& chat = m_chats[*index];
+    ChatMessage& message = chat.messages.back();
+    message.response = text;
+    message.messageId = messageId;
+    if (responseId)
+        message.openaiResponseId = *responseId;
+    if (!generatedImages.empty())
+        message.generatedImageFileNames = saveGeneratedImages(generatedImages, chatId, messageId);
+    if (chat.messages.size() == 1 && chat.title.value_or(QString()).trimmed().isEmpty())
+        chat.title = titleFromFirstExchange(message.request, message.response);
+    saveChats();
+    emit chatsChanged(Change::Updated, chatId);
+}
+
+void ChatStore::removeLastMessage(std::int64_t chatId) {
+    Chat* chat = mutableChat(chatId);
+    if (!chat || chat->messages.empty())
+        return;
+    chat->messages.pop_back();
+    emit chatsChanged(Change::Updated, chatId);
+}
+
+void ChatStore::renameChat(std::int64_t chatId, const QString& title) {
+    Chat* chat = mutableChat(chatId);
+    const QString trimmed = title.trimmed();
+    if (!chat || trimmed.isEmpty())
+        return;
+    chat->title = trimmed;
+    saveChats();
+    emit chatsChanged(Change::Updated, chatId);
+}
+
+void ChatStore::removeChat(std::int64_t chatId) {
+    if (!chatIndex(chatId))
+        return;
+    eraseChat(chatId);
+    saveChats();
+    emit chatsChanged(Change::Removed, chatId);
+}
+
+void ChatStore::discardChat(std::int64_t chatId) {
+    if (!chatIndex(chatId))
+        return;
+    eraseChat(chatId);
+    emit chatsChanged(Change::Removed, chatId);
+}
+
+void ChatStore::eraseChat(std::int64_t chatId) {
+    const std::size_t index = *chatIndex(chatId);
+    deleteChatImages(index);
+    m_chats.erase(m_chats.begin() + static_cast<std::ptrdiff_t>(index));
 }

@@ -4,31 +4,17 @@
 
 #include <QVBoxLayout>
 
-namespace {
-
-// The bubbles as the chat screen holds them.
-std::vector<DisplayMessage> displayMessages(const QList<ChatBubble>& bubbles) {
-    std::vector<DisplayMessage> messages;
-    for (qsizetype row = 0; row < bubbles.size(); ++row) {
-        const ChatBubble& bubble = bubbles.at(row);
-        const bool user = bubble.role == ChatBubble::Role::User;
-        messages.push_back(
-            {QStringLiteral("message-%1").arg(row),
-             user ? DisplayMessage::MessageRole::user : DisplayMessage::MessageRole::assistant,
-             bubble.text, bubble.isStreaming, 0, user ? bubble.pictures : QList<QByteArray>(),
-             user ? QList<QByteArray>() : bubble.pictures});
-    }
-    return messages;
-}
-
-} // namespace
-
-ChatWindow::ChatWindow(QList<ChatBubble> bubbles, QSize size)
-    : m_bubbles(std::move(bubbles))
-    , m_messages(displayMessages(m_bubbles))
+ChatWindow::ChatWindow(std::vector<DisplayMessage> messages, QSize size, QSet<int> starredRows,
+                       bool thinking)
+    : m_messages(std::move(messages))
+    , m_starredRows(std::move(starredRows))
+    , m_thinking(thinking)
     , m_screen(new ViewController)
     , m_list(new ChatMessagesView(
-          m_messages, nullptr, [this](int row) { return m_bubbles.at(row).isFavorite; },
+          m_messages, nullptr,
+          [this](int row) {
+              return ChatMessagesView::AnswerState{m_starredRows.contains(row), m_thinking};
+          },
           m_screen)) {
     m_screen->setTitle(QStringLiteral("Corvana"));
     auto* layout = new QVBoxLayout(m_screen);

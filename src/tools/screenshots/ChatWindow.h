@@ -2,37 +2,28 @@
 
 // ChatWindow: a window laid out as the chat screen is, for pictures of it: a
 // navigation stack titled "Corvana" over the chat screen's list of message
-// bubbles, showing bubbles in any state (streaming, starred) without a chat
-// behind them.
+// bubbles, showing the chat screen's own bubbles in any state (streaming,
+// starred) without a chat behind them.
 
 #include "platform/ui/NavigationController.h"
 #include "chat/ChatMessagesView.h"
 #include "chat/DisplayMessage.h"
 
-#include <QByteArray>
-#include <QList>
+#include <QSet>
 #include <QSize>
-#include <QString>
 
 #include <memory>
 #include <vector>
 
 class ViewController;
 
-struct ChatBubble {
-    enum class Role { User, Assistant };
-
-    Role role = Role::User;
-    QString text;
-    QList<QByteArray> pictures;
-    bool isStreaming = false;
-    bool isFavorite = false;
-};
-
 class ChatWindow {
 public:
-    // A shown window of the given size holding the bubbles.
-    ChatWindow(QList<ChatBubble> bubbles, QSize size);
+    // A shown window of the given size holding the bubbles, the answers of
+    // the starred rows with a filled star; waiting answers show the thinking
+    // indicator when `thinking`.
+    ChatWindow(std::vector<DisplayMessage> messages, QSize size, QSet<int> starredRows = {},
+               bool thinking = false);
 
     NavigationController& window() const { return *m_window; }
     ViewController& screen() const { return *m_screen; }
@@ -49,8 +40,9 @@ public:
     void fitHeightToContent();
 
 private:
-    QList<ChatBubble> m_bubbles;
     std::vector<DisplayMessage> m_messages;
+    QSet<int> m_starredRows;
+    bool m_thinking;
     ViewController* m_screen;
     ChatMessagesView* m_list;
     std::unique_ptr<NavigationController> m_window;

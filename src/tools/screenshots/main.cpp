@@ -151,18 +151,22 @@ QPalette darkPalette() {
     return palette;
 }
 
-ChatBubble userBubble(const QString& text, const QList<QByteArray>& pictures = {}) {
-    return {ChatBubble::Role::User, text, pictures};
+DisplayMessage userBubble(const QString& text, const QList<QByteArray>& pictures = {}) {
+    return DisplayMessage::user(DisplayMessage::newId(DisplayMessage::MessageRole::user), text,
+                                pictures);
 }
 
-ChatBubble answerBubble(const QString& text, bool isStreaming = false, bool isFavorite = false,
-                        const QList<QByteArray>& pictures = {}) {
-    return {ChatBubble::Role::Assistant, text, pictures, isStreaming, isFavorite};
+DisplayMessage answerBubble(const QString& text, bool isStreaming = false,
+                            const QList<QByteArray>& pictures = {}) {
+    return DisplayMessage::assistant(DisplayMessage::newId(DisplayMessage::MessageRole::assistant),
+                                     text, isStreaming, pictures);
 }
 
-QList<ChatBubble> quadraticChat() {
-    return {userBubble(quadraticQuestion), answerBubble(quadraticAnswer, false, true)};
+// The sample chat of the README, its answer starred.
+std::vector<DisplayMessage> quadraticChat() {
+    return {userBubble(quadraticQuestion), answerBubble(quadraticAnswer)};
 }
+const QSet<int> quadraticStarredRows{1};
 
 // Takes the pictures one after the other; a failed one is reported and the
 // others are still made.
@@ -206,9 +210,11 @@ private:
     }
 
     // A chat whose window is as high as its rows, laid out and at rest.
-    std::unique_ptr<ChatWindow> fittedChat(QList<ChatBubble> bubbles) {
-        auto chat =
-            std::make_unique<ChatWindow>(std::move(bubbles), QSize(pictureWidth, measuringHeight));
+    std::unique_ptr<ChatWindow> fittedChat(std::vector<DisplayMessage> messages,
+                                           QSet<int> starredRows = {}, bool thinking = false) {
+        auto chat = std::make_unique<ChatWindow>(std::move(messages),
+                                                 QSize(pictureWidth, measuringHeight),
+                                                 std::move(starredRows), thinking);
         settle();
         chat->fitHeightToContent();
         settle();
@@ -216,19 +222,22 @@ private:
     }
 
     // A chat in a window of a phone's proportions, laid out and at rest.
-    std::unique_ptr<ChatWindow> fullWindowChat(QList<ChatBubble> bubbles) {
-        auto chat =
-            std::make_unique<ChatWindow>(std::move(bubbles), QSize(pictureWidth, windowHeight));
+    std::unique_ptr<ChatWindow> fullWindowChat(std::vector<DisplayMessage> messages,
+                                               QSet<int> starredRows = {}) {
+        auto chat = std::make_unique<ChatWindow>(
+            std::move(messages), QSize(pictureWidth, windowHeight), std::move(starredRows));
         settle();
         return chat;
     }
 
-    void saveList(QList<ChatBubble> bubbles, const QString& name) {
-        const std::unique_ptr<ChatWindow> chat = fittedChat(std::move(bubbles));
+    void saveList(std::vector<DisplayMessage> messages, const QString& name,
+                  QSet<int> starredRows = {}) {
+        const std::unique_ptr<ChatWindow> chat =
+            fittedChat(std::move(messages), std::move(starredRows));
         save(chat->list(), name);
     }
 
-    void answerCell(const QString& name) { saveList(quadraticChat(), name); }
+    void answerCell(const QString& name) { saveList(quadraticChat(), name, quadraticStarredRows); }
 
     void answerStreaming() {
         saveList({userBubble(skyQuestion), answerBubble(skyAnswerSoFar, true)},
@@ -237,11 +246,11 @@ private:
 
     // The indicators pulse by themselves; the picture is taken once their
     // steps, driven from here, show the wanted state at rest.
-    void saveWithIndicator(const QString& name, const QString& question,
+    void saveWithIndicator(const QString& name, const QString& question, bool thinking,
                            const std::function<void(AssistantMessageCell&)>& step,
                            const std::function<bool(const AssistantMessageCell&)>& shown) {
         const std::unique_ptr<ChatWindow> chat =
-            fittedChat({userBubble(question), answerBubble(QString(), true)});
+            fittedChat({userBubble(question), answerBubble(QString(), true)}, {}, thinking);
         auto* cell = chat->cell<AssistantMessageCell>(1);
         if (!cell) {
             fail(name, QStringLiteral("the answer has no cell"));
@@ -264,7 +273,7 @@ private:
         // The middle dot lit.
         saveWithIndicator(
             QStringLiteral("answer-typing"),
-            QStringLiteral("Suggest a name for my new sourdough starter."),
+            QStringLiteral("Suggest a name for my new sourdough starter."), false,
             [](AssistantMessageCell& cell) { cell.typingIndicator()->step(); },
             [](const AssistantMessageCell& cell) {
                 return cell.typingIndicator()->isVisible() &&
@@ -273,18 +282,16 @@ private:
     }
 
     void answerThinking() {
-        GlobalSettings::setSelectedModel(AIModel::GPT52Thinking);
         // The symbol enlarged and the middle dot lit.
         saveWithIndicator(
             QStringLiteral("answer-thinking"),
-            QStringLiteral("Is 2^31 - 1 a prime number? Walk me through how to check it."),
+            QStringLiteral("Is 2^31 - 1 a prime number? Walk me through how to check it."), true,
             [](AssistantMessageCell& cell) { cell.thinkingIndicator()->step(); },
             [](const AssistantMessageCell& cell) {
                 const ThinkingIndicator* indicator = cell.thinkingIndicator();
                 return indicator->isVisible() && indicator->dots().activeDot() == 1 &&
                        indicator->symbolScale() == ThinkingIndicator::enlargedSymbolScale;
             });
-        GlobalSettings::setSelectedModel(AIModel::GPT52);
     }
 
     void userCellPicture() {
@@ -294,7 +301,7 @@ private:
 
     void answerWithPicture() {
         saveList({userBubble(drawingQuestion),
-                  answerBubble(drawingAnswer, false, false,
+                  answerBubble(drawingAnswer, false,
                                {SamplePictures::encoded(SamplePictures::lighthouseAtNight())})},
                  QStringLiteral("answer-with-picture"));
     }
@@ -312,7 +319,8 @@ private:
     // The zoomed view opened on an answer as the chat screen opens it, then
     // switched to the question, then the answer copied.
     void zoomScreens() {
-        const std::unique_ptr<ChatWindow> chat = fullWindowChat(quadraticChat());
+        const std::unique_ptr<ChatWindow> chat =
+            fullWindowChat(quadraticChat(), quadraticStarredRows);
         ZoomTextViewController* zoom = ZoomTextViewController::open(
             &chat->screen(), quadraticQuestion.trimmed(), quadraticAnswer.trimmed());
         if (!zoom) {
@@ -346,12 +354,12 @@ private:
     // answer is handed to the screen as the streaming client hands it.
     void mainWindow(const QString& name, QSize size) {
         ChatStore store(DefaultsStore::standard(), AppPaths::documentsDirectory());
-        store.allChats.push_back(store.newChat());
+        const std::int64_t chatId = store.appendChat(store.newChat());
         MainWindow window(store);
         window.resize(size);
         window.show();
         settle();
-        ProgrammaticChatViewController* chat = window.tabBarViewController()->openChat(0);
+        ProgrammaticChatViewController* chat = window.tabBarViewController()->openChat(chatId);
         if (!chat) {
             fail(name, QStringLiteral("the chat screen cannot be opened"));
             return;
@@ -435,8 +443,7 @@ private:
             message.request = exchange.question;
             message.response = exchange.answer;
             chat.messages.push_back(message);
-            store.allChats.push_back(chat);
-            store.setFavorite(store.allChats.size() - 1, 0, true);
+            store.setFavorite(*store.chatIndex(store.appendChat(chat)), 0, true);
         }
     }
 

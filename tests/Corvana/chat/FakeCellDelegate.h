@@ -15,19 +15,26 @@ class FakeCellDelegate : public QObject, public ChatMessageCellDelegate {
     Q_INTERFACES(ChatMessageCellDelegate)
 
 public:
-    void copyText(const QString& text) override { record(QStringLiteral("copyText"), text); }
-    void showCopiedFeedback() override { record(QStringLiteral("showCopiedFeedback")); }
-    void shareText(const QString& text, QWidget* anchor) override {
+    void copyQuestion(const QString& text) override { record(QStringLiteral("copyQuestion"), text); }
+    void shareQuestion(const QString& text, QWidget* anchor) override {
         lastAnchor = anchor;
-        record(QStringLiteral("shareText"), text);
+        record(QStringLiteral("shareQuestion"), text);
     }
-    void setFavorite(int row, bool isFavorite) override {
-        record(QStringLiteral("setFavorite"), QString::number(row),
+    void starAnswer(std::optional<int> row, bool isFavorite) override {
+        record(QStringLiteral("starAnswer"), row ? QString::number(*row) : QStringLiteral("none"),
                isFavorite ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    void copyAnswer(const QString& text, const QList<QByteArray>& pictures) override {
+        record(QStringLiteral("copyAnswer"), text, pictureCount(pictures));
     }
     void readAloud(const QString& text) override { record(QStringLiteral("readAloud"), text); }
     void zoom(const QString& requestText, const QString& responseText) override {
         record(QStringLiteral("zoom"), requestText, responseText);
+    }
+    void shareAnswer(const QString& text, const QList<QByteArray>& pictures,
+                     QWidget* anchor) override {
+        lastAnchor = anchor;
+        record(QStringLiteral("shareAnswer"), text, pictureCount(pictures));
     }
     void sendFollowUp(const QString& text) override {
         record(QStringLiteral("sendFollowUp"), text);
@@ -38,6 +45,9 @@ public:
     QPointer<QWidget> lastAnchor;
 
 private:
+    static QString pictureCount(const QList<QByteArray>& pictures) {
+        return QString::number(pictures.size()) + QStringLiteral(" pictures");
+    }
     void record(const QString& name, const QString& first = {}, const QString& second = {}) {
         QString call = name + u'(' + first;
         if (!second.isEmpty())

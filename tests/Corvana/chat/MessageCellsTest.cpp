@@ -247,22 +247,20 @@ TEST(IndicatorTest, ThinkingSymbolPulsesWithTheDotsAndStopResetsEverything) {
 TEST_F(AssistantMessageCellTest, ShowsIndicatorTextAndActionsByState) {
     const struct {
         const char* name;
-        AIModel model;
+        bool isThinking;
         bool isStreaming;
         QString text;
         bool label, typing, thinking, actions;
     } cases[] = {
-        {"waiting", AIModel::GPT52, true, QString(), false, true, false, false},
-        {"waiting for a thinking model", AIModel::GPT52Thinking, true, QString(), false, false,
-         true, false},
-        {"streaming text", AIModel::GPT52Thinking, true, QStringLiteral("Part"), true, false, false,
-         false},
-        {"finished", AIModel::GPT52, false, QStringLiteral("Done"), true, false, false, true},
+        {"waiting", false, true, QString(), false, true, false, false},
+        {"waiting for a thinking model", true, true, QString(), false, false, true, false},
+        {"streaming text", true, true, QStringLiteral("Part"), true, false, false, false},
+        {"finished", false, false, QStringLiteral("Done"), true, false, false, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        GlobalSettings::setSelectedModel(test.model);
-        cell->configure(test.text, test.isStreaming, QStringLiteral("Q"), false, {});
+        cell->configure(test.text, test.isStreaming, QStringLiteral("Q"), false, {},
+                        test.isThinking);
         placeCell();
         EXPECT_EQ(cell->messageLabel()->isVisible(), test.label);
         EXPECT_EQ(cell->typingIndicator()->isVisible(), test.typing);
@@ -273,10 +271,10 @@ TEST_F(AssistantMessageCellTest, ShowsIndicatorTextAndActionsByState) {
     }
 }
 
-TEST_F(AssistantMessageCellTest, AConfiguredCellKeepsItsIndicatorWhenTheModelChanges) {
-    GlobalSettings::setSelectedModel(AIModel::GPT52Thinking);
-    cell->configure(QString(), true, QStringLiteral("Q"), false, {});
+// The cell shows what it is told, not the model selected now.
+TEST_F(AssistantMessageCellTest, TheIndicatorFollowsTheConfigurationNotTheSelectedModel) {
     GlobalSettings::setSelectedModel(AIModel::GPT52);
+    cell->configure(QString(), true, QStringLiteral("Q"), false, {}, true);
     placeCell();
     EXPECT_TRUE(cell->thinkingIndicator()->isVisible());
     EXPECT_TRUE(cell->thinkingIndicator()->isAnimating());
@@ -335,8 +333,7 @@ TEST_F(AssistantMessageCellTest, AnswerPicturesAreSizedToTheRowAndUndecodableOne
 }
 
 TEST_F(AssistantMessageCellTest, ReuseStopsIndicatorsAndForgetsTheAnswer) {
-    GlobalSettings::setSelectedModel(AIModel::GPT52Thinking);
-    cell->configure(QString(), true, QStringLiteral("Q"), true, {pictureBytes({20, 20})});
+    cell->configure(QString(), true, QStringLiteral("Q"), true, {pictureBytes({20, 20})}, true);
     cell->prepareForReuse();
     placeCell();
     EXPECT_FALSE(cell->thinkingIndicator()->isAnimating());
@@ -374,54 +371,51 @@ TEST_F(AssistantMessageCellTest, HeightFollowsTheTextAndNeverDropsBelow44) {
 
 // --- Actions --------------------------------------------------------------------
 
-TEST_F(UserMessageCellTest, CopyAndShareReportTheEventThenCallTheChatScreen) {
+TEST_F(UserMessageCellTest, CopyAndShareGoToTheChatScreen) {
     cell->configure(QStringLiteral("My question"), {});
     placeCell();
     QTest::mouseClick(cell->copyButton(), Qt::LeftButton);
     QTest::mouseClick(cell->shareButton(), Qt::LeftButton);
-    EXPECT_EQ(eventNames(), QStringList({QStringLiteral("id_user_message_copy_pressed"),
-                                         QStringLiteral("id_user_message_share_pressed")}));
-    EXPECT_EQ(delegate.calls, QStringList({QStringLiteral("copyText(My question)"),
-                                           QStringLiteral("shareText(My question)")}));
+    EXPECT_EQ(delegate.calls, QStringList({QStringLiteral("copyQuestion(My question)"),
+                                           QStringLiteral("shareQuestion(My question)")}));
     EXPECT_EQ(delegate.lastAnchor, cell);
+    EXPECT_TRUE(eventNames().isEmpty()); // the chat screen counts them
 }
 
-TEST_F(AssistantMessageCellTest, EachActionReportsItsEventThenCallsTheChatScreen) {
+TEST_F(AssistantMessageCellTest, EachActionGoesToTheChatScreenWithWhatTheCellShows) {
     const QString answer = QStringLiteral("  The answer  ");
-    cell->configure(answer, false, QStringLiteral("The question"), false, {});
+    cell->configure(answer, false, QStringLiteral("The question"), false,
+                    {pictureBytes({10, 10})});
     cell->setIndexPath(3);
     placeCell();
     const struct {
         const char* name;
         std::function<void()> tap;
-        const char* event; // empty: none
         QString call;
     } cases[] = {
         {"copy", [&] { QTest::mouseClick(cell->copyButton(), Qt::LeftButton); },
-         "id_translation_copy_pressed", QStringLiteral("copyText(  The answer  )")},
+         QStringLiteral("copyAnswer(  The answer  |1 pictures)")},
         {"speak", [&] { QTest::mouseClick(cell->speakButton(), Qt::LeftButton); },
-         "id_translation_replay_pressed", QStringLiteral("readAloud(  The answer  )")},
+         QStringLiteral("readAloud(  The answer  )")},
         {"zoom", [&] { QTest::mouseClick(cell->zoomButton(), Qt::LeftButton); },
-         "id_translation_zoom_pressed", QStringLiteral("zoom(The question|  The answer  )")},
+         QStringLiteral("zoom(The question|  The answer  )")},
         {"share", [&] { QTest::mouseClick(cell->shareButton(), Qt::LeftButton); },
-         "id_translation_share_pressed", QStringLiteral("shareText(  The answer  )")},
+         QStringLiteral("shareAnswer(  The answer  |1 pictures)")},
         {"star", [&] { QTest::mouseClick(cell->favoriteButton(), Qt::LeftButton); },
-         "id_translation_favorite_pressed", QStringLiteral("setFavorite(3|true)")},
-        {"more details", [&] { cell->moreMenu()->actions().at(0)->trigger(); }, "",
+         QStringLiteral("starAnswer(3|true)")},
+        {"more details", [&] { cell->moreMenu()->actions().at(0)->trigger(); },
          QStringLiteral("sendFollowUp(Give me more details about this:   The answer  )")},
-        {"possible questions", [&] { cell->moreMenu()->actions().at(1)->trigger(); }, "",
+        {"possible questions", [&] { cell->moreMenu()->actions().at(1)->trigger(); },
          QStringLiteral("sendFollowUp(What questions I could ask about this:   The answer  )")},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        reporter->events.clear();
         delegate.calls.clear();
         test.tap();
-        EXPECT_EQ(eventNames(),
-                  *test.event ? QStringList{QString::fromLatin1(test.event)} : QStringList{});
         EXPECT_EQ(delegate.calls, QStringList{test.call});
     }
     EXPECT_EQ(delegate.lastAnchor, cell);
+    EXPECT_TRUE(eventNames().isEmpty()); // the chat screen counts them
 }
 
 TEST_F(AssistantMessageCellTest, MoreMenuOffersTheTwoFollowUpsAndButtonsAreInOrder) {
@@ -450,56 +444,16 @@ TEST_F(AssistantMessageCellTest, StarTwiceStarsAndUnstarsTheRow) {
     cell->favoriteTapped();
     EXPECT_FALSE(cell->isFavorite());
     EXPECT_EQ(cell->favoriteButton()->symbolName(), QStringLiteral("star"));
-    EXPECT_EQ(delegate.calls, QStringList({QStringLiteral("setFavorite(5|true)"),
-                                           QStringLiteral("setFavorite(5|false)")}));
+    EXPECT_EQ(delegate.calls, QStringList({QStringLiteral("starAnswer(5|true)"),
+                                           QStringLiteral("starAnswer(5|false)")}));
 }
 
-TEST_F(AssistantMessageCellTest, StarWithoutARowOnlyFlipsTheSymbol) {
+TEST_F(AssistantMessageCellTest, StarWithoutARowFlipsTheSymbolAndSaysSo) {
     cell->configure(QStringLiteral("Answer"), false, QStringLiteral("Q"), true, {});
     EXPECT_EQ(cell->favoriteButton()->symbolName(), QStringLiteral("star.fill"));
     cell->favoriteTapped();
     EXPECT_EQ(cell->favoriteButton()->symbolName(), QStringLiteral("star"));
-    EXPECT_TRUE(delegate.calls.isEmpty());
-    EXPECT_EQ(eventNames(), QStringList{QStringLiteral("id_translation_favorite_pressed")});
-}
-
-TEST_F(AssistantMessageCellTest, CopyOfAPictureOnlyAnswerCopiesTheFirstDecodablePicture) {
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    cell->configure(QStringLiteral(" \n "), false, QStringLiteral("Q"), false,
-                    {notAPicture, pictureBytes({12, 8}, Qt::green), pictureBytes({5, 5})});
-    cell->copyTapped();
-    const QImage copied = QGuiApplication::clipboard()->image();
-    EXPECT_EQ(copied.size(), QSize(12, 8));
-    EXPECT_EQ(copied.pixelColor(0, 0), QColor(Qt::green));
-    EXPECT_EQ(delegate.calls, QStringList{QStringLiteral("showCopiedFeedback()")});
-}
-
-TEST_F(AssistantMessageCellTest, ShareWithPicturesOffersThePicturesThenTheText) {
-    const QList<QByteArray> two = {pictureBytes({10, 10}, Qt::cyan), notAPicture,
-                                   pictureBytes({20, 10})};
-    const QList<ShareItem> picturesOnly =
-        AssistantMessageCell::shareItems(two, QStringLiteral("  \n"));
-    ASSERT_EQ(picturesOnly.size(), 2);
-    EXPECT_EQ(std::get<QImage>(picturesOnly.at(0)).size(), QSize(10, 10));
-    EXPECT_EQ(std::get<QImage>(picturesOnly.at(1)).size(), QSize(20, 10));
-    const QList<ShareItem> withText =
-        AssistantMessageCell::shareItems(two, QStringLiteral(" Caption "));
-    ASSERT_EQ(withText.size(), 3);
-    EXPECT_EQ(std::get<QString>(withText.at(2)), QStringLiteral(" Caption "));
-
-    // The share popup opens on the cell with those items: its copy takes the
-    // first picture and no text.
-    cell->configure(QStringLiteral("  \n"), false, QStringLiteral("Q"), false, two);
-    placeCell();
-    cell->shareTapped();
-    auto* dialog = cell->findChild<ShareDialog*>();
-    ASSERT_NE(dialog, nullptr);
-    dialog->actions().constFirst()->trigger();
-    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
-    EXPECT_FALSE(copied->hasText());
-    EXPECT_EQ(qvariant_cast<QImage>(copied->imageData()).pixelColor(0, 0), QColor(Qt::cyan));
-    EXPECT_TRUE(delegate.calls.isEmpty());
-    dialog->close();
+    EXPECT_EQ(delegate.calls, QStringList{QStringLiteral("starAnswer(none|false)")});
 }
 
 // --- Links ------------------------------------------------------------------------

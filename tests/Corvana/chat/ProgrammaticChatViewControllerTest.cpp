@@ -8,6 +8,7 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/ShareDialog.h"
 #include "ConsoleCapture.h"
 #include "platform/DefaultsStore.h"
 #include "shared/GlobalSettings.h"
@@ -21,6 +22,7 @@
 #include "chat/ChatMessagesView.h"
 #include "chat/ZoomTextViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
+#include "StoreContents.h"
 #include "storage/ChatStore.h"
 #include "storage/ChatTitle.h"
 
@@ -33,6 +35,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -94,23 +97,22 @@ protected:
         };
     }
 
-    std::size_t addChat(std::vector<ChatMessage> messages = {},
-                        std::optional<QString> lastUsedModel = std::nullopt) {
+    std::int64_t addChat(std::vector<ChatMessage> messages = {},
+                         std::optional<QString> lastUsedModel = std::nullopt) {
         Chat chat = store.newChat();
         chat.messages = std::move(messages);
         chat.lastUsedModel = std::move(lastUsedModel);
-        store.allChats.push_back(chat);
-        return store.allChats.size() - 1;
+        return store.appendChat(chat);
     }
 
     // Shows a new screen for the chat; `prepare` runs before it loads.
-    void open(std::size_t chatIndex,
+    void open(std::int64_t chatId,
               const std::function<void(ProgrammaticChatViewController&)>& prepare = {}) {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         screen = new ProgrammaticChatViewController(store);
-        screen->chatIndex = chatIndex;
+        screen->chatId = chatId;
         screen->streamingConfiguration = configuration;
         if (prepare)
             prepare(*screen);
@@ -143,7 +145,7 @@ protected:
                                       : QJsonObject();
     }
 
-    Chat& chat(std::size_t index = 0) { return store.allChats.at(index); }
+    const Chat& chat(std::size_t index = 0) const { return store.allChats().at(index); }
     std::optional<std::vector<Chat>> storedChats() const {
         const std::optional<QByteArray> bytes = defaults.data(chatsKey);
         return bytes ? PlistRecords::decodeArray<Chat>(*bytes) : std::nullopt;
@@ -236,7 +238,7 @@ TEST_F(ChatScreenTest, FirstTurnSendsTheFullHistoryAndTheSecondContinuesFromTheR
     EXPECT_EQ(chat().messages[0].response, text("Hello there"));
     EXPECT_EQ(chat().messages[0].openaiResponseId, text("resp_1"));
     EXPECT_EQ(chat().title, titleFromFirstExchange(text("Hello"), text("Hello there")));
-    EXPECT_EQ(storedChats(), store.allChats);
+    EXPECT_EQ(storedChats(), store.allChats());
     EXPECT_EQ(screen->messages()[1].text, text("Hello there"));
     EXPECT_FALSE(screen->messages()[1].isStreaming);
     EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
@@ -258,7 +260,7 @@ TEST_F(ChatScreenTest, FirstTurnSendsTheFullHistoryAndTheSecondContinuesFromTheR
     EXPECT_EQ(chat().messages[1].messageId, 4); // 3 when sent, 4 when answered
     EXPECT_EQ(chat().messages[1].response, text("Fine"));
     EXPECT_EQ(chat().title, titleFromFirstExchange(text("Hello"), text("Hello there")));
-    EXPECT_EQ(storedChats(), store.allChats);
+    EXPECT_EQ(storedChats(), store.allChats());
     EXPECT_EQ(console.count(text("[CHAT] Sending message. usesResponsesAPI=true, "
                                  "previousResponseId=nil")),
               1);
@@ -294,8 +296,7 @@ TEST_F(ChatScreenTest, PreviousResponseIdIsTheLatestStoredOneForResponsesStyleMo
     std::size_t turn = 0;
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        const std::size_t index = addChat(each.messages, rawValue(each.model));
-        open(index);
+        open(addChat(each.messages, rawValue(each.model)));
         screen->sendMessage(text("Next"), {});
         EXPECT_EQ(
             console.count(text("[CHAT] Sending message. usesResponsesAPI=") + text(each.logged)),
@@ -424,7 +425,7 @@ TEST_F(ChatScreenTest, ReportsAfterTheTurnCompletedChangeNothing) {
     screen->streamingDidReceiveGeneratedImage(QString::fromLatin1(png.toBase64()));
     screen->streamingDidComplete(text("Done"), text("r1"));
     ASSERT_TRUE(drainEvents());
-    const std::vector<Chat> afterCompletion = store.allChats;
+    const std::vector<Chat> afterCompletion = store.allChats();
     const std::optional<std::vector<Chat>> savedAfterCompletion = storedChats();
 
     screen->streamingDidComplete(text("Done"), text("r1"));
@@ -433,7 +434,7 @@ TEST_F(ChatScreenTest, ReportsAfterTheTurnCompletedChangeNothing) {
     screen->streamingDidFail({StreamingError::Kind::Transfer, text("late")});
     ASSERT_TRUE(drainEvents());
 
-    EXPECT_EQ(store.allChats, afterCompletion);
+    EXPECT_EQ(store.allChats(), afterCompletion);
     EXPECT_EQ(storedChats(), savedAfterCompletion);
     EXPECT_EQ(chat().messages.at(0).messageId, 2);
     EXPECT_EQ(pictureFiles().size(), 1);
@@ -480,8 +481,8 @@ TEST_F(ChatScreenTest, AFailureAfterPartialTextRemovesTheAnswerAndTellsTheUser) 
     waitForTurnEnd();
     ASSERT_EQ(screen->messages().size(), 5u);
     screen->setFavorite(4, true);
-    ASSERT_EQ(store.allFavorites.size(), 1u);
-    EXPECT_EQ(store.allFavorites[0].request, text("Third"));
+    ASSERT_EQ(store.allFavorites().size(), 1u);
+    EXPECT_EQ(store.allFavorites()[0].request, text("Third"));
     EXPECT_TRUE(chat().messages.at(1).isFavorite);
     EXPECT_FALSE(chat().messages.at(0).isFavorite);
 }
@@ -511,13 +512,10 @@ TEST_F(ChatScreenTest, LeavingDropsWhatHasNoAnswerWithoutSaving) {
     answerNever();
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        store.allChats.clear();
+        removeAllChats(store);
         addChat({stored(1, text("other"), text("chat"))});
-        const std::size_t index = addChat(each.messages);
         ProgrammaticChatListViewController chatList(store);
-        open(index, [&](ProgrammaticChatViewController& opened) {
-            opened.chatListTableViewController = &chatList;
-        });
+        open(addChat(each.messages));
         if (each.stage != Stage::BeforeSending)
             screen->sendMessage(text("Question"), {filled(QSize(10, 10), Qt::red)});
         if (each.stage == Stage::AnswerStarted)
@@ -531,8 +529,8 @@ TEST_F(ChatScreenTest, LeavingDropsWhatHasNoAnswerWithoutSaving) {
 
         EXPECT_FALSE(screen->requestIsRunning());
         EXPECT_EQ(screen->streamingService(), nullptr);
-        ASSERT_EQ(store.allChats.size(), each.chatsLeft);
-        EXPECT_EQ(store.allChats[0].messages.at(0).request, text("other"));
+        ASSERT_EQ(store.allChats().size(), each.chatsLeft);
+        EXPECT_EQ(store.allChats()[0].messages.at(0).request, text("other"));
         if (each.chatsLeft == 2) {
             EXPECT_EQ(chat(1).messages.size(), each.messagesLeft);
             EXPECT_EQ(pictureFiles(), picturesBefore); // a dropped message's pictures stay
@@ -540,7 +538,8 @@ TEST_F(ChatScreenTest, LeavingDropsWhatHasNoAnswerWithoutSaving) {
             EXPECT_TRUE(pictureFiles().isEmpty()); // a removed chat's pictures go with it
         }
         EXPECT_EQ(defaults.data(chatsKey), savedBefore);
-        // The opener lists the chats as they are now.
+        // The list shows the chats as they are now.
+        chatList.show();
         EXPECT_EQ(chatList.tableView()->rowCount(), static_cast<int>(each.chatsLeft));
         window.reset();
         QDir(store.chatImagesDirectory()).removeRecursively();
@@ -552,7 +551,7 @@ TEST_F(ChatScreenTest, AScreenWhoseChatWasRemovedNeverWritesIntoTheChatThatFollo
     open(addChat());
     addChat({stored(1, text("other"), text("chat"))});
     screen->hide();
-    ASSERT_EQ(store.allChats.size(), 1u);
+    ASSERT_EQ(store.allChats().size(), 1u);
 
     screen->show();
     screen->sendMessage(text("Into which chat?"), {});
@@ -560,9 +559,9 @@ TEST_F(ChatScreenTest, AScreenWhoseChatWasRemovedNeverWritesIntoTheChatThatFollo
     screen->setFavorite(1, true);
     screen->hide();
 
-    ASSERT_EQ(store.allChats.size(), 1u);
+    ASSERT_EQ(store.allChats().size(), 1u);
     EXPECT_EQ(chat().messages, (std::vector<ChatMessage>{stored(1, text("other"), text("chat"))}));
-    EXPECT_TRUE(store.allFavorites.empty());
+    EXPECT_TRUE(store.allFavorites().empty());
 }
 
 // Loading -------------------------------------------------------------------------
@@ -778,24 +777,103 @@ TEST_F(ChatScreenTest, CopyPutsTheTextOnTheClipboardAndConfirmsBriefly) {
     }));
 }
 
+// The cells only forward their buttons: the screen counts each press, then acts.
+TEST_F(ChatScreenTest, EachCellActionIsCountedThenCarriedOut) {
+    open(addChat({stored(1, text("Q1"), text("A1"))}));
+    const struct {
+        const char* event;
+        std::function<void()> press;
+        std::function<bool()> done;
+    } cases[] = {
+        {"id_user_message_copy_pressed", [&] { screen->copyQuestion(text("Question")); },
+         [] { return QGuiApplication::clipboard()->text() == text("Question"); }},
+        {"id_user_message_share_pressed", [&] { screen->shareQuestion(text("Q"), screen); },
+         [&] { return screen->findChild<ShareDialog*>() != nullptr; }},
+        {"id_translation_favorite_pressed", [&] { screen->starAnswer(1, true); },
+         [&] { return store.allFavorites().size() == 1; }},
+        {"id_translation_favorite_pressed", [&] { screen->starAnswer(std::nullopt, false); },
+         [&] { return store.allFavorites().size() == 1; }},
+        {"id_translation_copy_pressed", [&] { screen->copyAnswer(text(" Answer "), {}); },
+         [] { return QGuiApplication::clipboard()->text() == text(" Answer "); }},
+        {"id_translation_replay_pressed", [&] { screen->readAloud(text("A1")); },
+         [] { return true; }},
+        {"id_translation_zoom_pressed", [&] { screen->zoom(text("Q1"), text("A1")); },
+         [&] { return screen->presentedViewController() != nullptr; }},
+        {"id_translation_share_pressed", [&] { screen->shareAnswer(text("A1"), {}, screen); },
+         [&] { return screen->findChild<ShareDialog*>() != nullptr; }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.event);
+        analytics.events.clear();
+        test.press();
+        ASSERT_EQ(analytics.events.size(), 1u);
+        EXPECT_EQ(analytics.events.front().name, text(test.event));
+        EXPECT_TRUE(test.done());
+        for (ShareDialog* dialog : screen->findChildren<ShareDialog*>())
+            delete dialog;
+        if (ViewController* presented = screen->presentedViewController())
+            presented->dismiss(false);
+        drainEvents();
+    }
+}
+
+TEST_F(ChatScreenTest, CopyOfAPictureOnlyAnswerCopiesTheFirstDecodablePicture) {
+    open(addChat());
+    QGuiApplication::clipboard()->setText(text("before"));
+    screen->copyAnswer(text(" \n "), {QByteArrayLiteral("no picture"),
+                                      encoded(filled(QSize(12, 8), Qt::green), "PNG"),
+                                      encoded(filled(QSize(5, 5), Qt::red), "PNG")});
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(12, 8));
+    EXPECT_EQ(copied.pixelColor(0, 0), QColor(Qt::green));
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->alertTitle(), text("Copied"));
+}
+
+TEST_F(ChatScreenTest, ShareWithPicturesOffersThePicturesThenTheText) {
+    const QList<QByteArray> two = {encoded(filled(QSize(10, 10), Qt::cyan), "PNG"),
+                                   QByteArrayLiteral("no picture"),
+                                   encoded(filled(QSize(20, 10), Qt::red), "PNG")};
+    const QList<ShareItem> picturesOnly =
+        ProgrammaticChatViewController::shareItems(two, text("  \n"));
+    ASSERT_EQ(picturesOnly.size(), 2);
+    EXPECT_EQ(std::get<QImage>(picturesOnly.at(0)).size(), QSize(10, 10));
+    EXPECT_EQ(std::get<QImage>(picturesOnly.at(1)).size(), QSize(20, 10));
+    const QList<ShareItem> withText = ProgrammaticChatViewController::shareItems(two, text(" Caption "));
+    ASSERT_EQ(withText.size(), 3);
+    EXPECT_EQ(std::get<QString>(withText.at(2)), text(" Caption "));
+
+    // The share popup opens on the anchor with those items: its copy takes
+    // the first picture and no text.
+    open(addChat());
+    screen->shareAnswer(text("  \n"), two, screen);
+    auto* dialog = screen->findChild<ShareDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->actions().constFirst()->trigger();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    EXPECT_FALSE(copied->hasText());
+    EXPECT_EQ(qvariant_cast<QImage>(copied->imageData()).pixelColor(0, 0), QColor(Qt::cyan));
+    dialog->close();
+}
+
 TEST_F(ChatScreenTest, StarringARowMaintainsTheFavoriteOfItsStoredMessage) {
     open(addChat({stored(1, text("Q1"), text("A1")), stored(2, text("Q2"), text("A2"))}));
     screen->setFavorite(3, true);
-    ASSERT_EQ(store.allFavorites.size(), 1u);
-    EXPECT_EQ(store.allFavorites[0].request, text("Q2"));
-    EXPECT_EQ(store.allFavorites[0].response, text("A2"));
+    ASSERT_EQ(store.allFavorites().size(), 1u);
+    EXPECT_EQ(store.allFavorites()[0].request, text("Q2"));
+    EXPECT_EQ(store.allFavorites()[0].response, text("A2"));
     EXPECT_TRUE(chat().messages[1].isFavorite);
     EXPECT_TRUE(storedChats().value().at(0).messages.at(1).isFavorite);
     const auto savedFavorites = defaults.data(favoritesKey);
     ASSERT_TRUE(savedFavorites.has_value());
-    EXPECT_EQ(PlistRecords::decodeArray<Favorite>(*savedFavorites), store.allFavorites);
+    EXPECT_EQ(PlistRecords::decodeArray<Favorite>(*savedFavorites), store.allFavorites());
 
     for (int outside : {-1, 4, 99})
         screen->setFavorite(outside, true);
-    EXPECT_EQ(store.allFavorites.size(), 1u);
+    EXPECT_EQ(store.allFavorites().size(), 1u);
 
     screen->setFavorite(3, false);
-    EXPECT_TRUE(store.allFavorites.empty());
+    EXPECT_TRUE(store.allFavorites().empty());
     EXPECT_FALSE(chat().messages[1].isFavorite);
 }
 

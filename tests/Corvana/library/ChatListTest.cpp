@@ -4,11 +4,11 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/DefaultsStore.h"
-#include "shared/GlobalSettings.h"
 #include "shared/PlistRecords.h"
 #include "WaitUntil.h"
 #include "library/ChatListProgrammaticCell.h"
 #include "library/ProgrammaticChatListViewController.h"
+#include "StoreContents.h"
 #include "storage/ChatStore.h"
 
 #include <QContextMenuEvent>
@@ -61,7 +61,7 @@ protected:
     }
 
     void show(std::vector<Chat> chats) {
-        store.allChats = std::move(chats);
+        addChats(store, std::move(chats));
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -133,7 +133,8 @@ TEST_F(ChatListTest, RowsAreOrderedByLastUpdateThenByGreaterIdWithUndatedChatsLa
         {"no chats", {}, {}},
     };
     for (const Case& each : cases) {
-        store.allChats = each.chats;
+        removeAllChats(store);
+        addChats(store, each.chats);
         EXPECT_EQ(screen->sortedChatIndices(), each.expected) << each.name;
     }
 }
@@ -172,41 +173,30 @@ TEST_F(ChatListTest, NoChatsShowsTheEmptyStateUntilAChatExists) {
     EXPECT_FALSE(screen->emptyStateLabel()->isHidden());
     EXPECT_EQ(screen->emptyStateLabel()->text(), text("No chats yet"));
 
-    screen->startNewChatTapped();
-    screen->viewWillAppear(false); // what the chat screen does when it is left
+    store.appendChat(store.newChat());
     EXPECT_EQ(table()->rowCount(), 1);
     EXPECT_TRUE(screen->emptyStateLabel()->isHidden());
 }
 
-TEST_F(ChatListTest, NewChatSelectsTheDefaultModelAppendsAnUnsavedChatAndOpensIt) {
-    GlobalSettings::setDefaultModel(AIModel::GPT52Thinking);
-    GlobalSettings::setSelectedModel(AIModel::GPT52);
-    show({chat(4, hoursAgo(1)), chat(9, std::nullopt)});
-    QSignalSpy opened(screen, &ProgrammaticChatListViewController::chatScreenRequested);
-    QSignalSpy modelChanged(screen, &ProgrammaticChatListViewController::modelChanged);
+// Starting the chat is the shell's: the list only asks for it.
+TEST_F(ChatListTest, NewChatButtonAsksForANewChat) {
+    show({chat(4, hoursAgo(1))});
+    QSignalSpy requested(screen, &ProgrammaticChatListViewController::newChatRequested);
 
     QPushButton* button = screen->newChatButton();
     EXPECT_EQ(button->text(), text("Start New Chat with AI"));
     QTest::mouseClick(button, Qt::LeftButton);
 
-    EXPECT_EQ(GlobalSettings::selectedModel(), AIModel::GPT52Thinking);
-    EXPECT_EQ(modelChanged.count(), 1);
-    ASSERT_EQ(store.allChats.size(), 3U);
-    const Chat& created = store.allChats.back();
-    EXPECT_EQ(created.chatId, 10);
-    EXPECT_TRUE(created.messages.empty());
-    EXPECT_FALSE(created.title.has_value());
-    EXPECT_FALSE(storedChats().has_value());
-    ASSERT_EQ(opened.count(), 1);
-    EXPECT_EQ(opened.at(0).at(0).value<std::size_t>(), 2U);
+    EXPECT_EQ(requested.count(), 1);
+    EXPECT_EQ(store.allChats().size(), 1U);
 }
 
 TEST_F(ChatListTest, ClickingARowOpensItsChatInDisplayOrder) {
     show({chat(1, hoursAgo(5)), chat(2, hoursAgo(1)), chat(3, hoursAgo(3))});
-    QSignalSpy opened(screen, &ProgrammaticChatListViewController::chatScreenRequested);
+    QSignalSpy opened(screen, &ProgrammaticChatListViewController::openChatRequested);
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, table()->rowRect(1).center());
     ASSERT_EQ(opened.count(), 1);
-    EXPECT_EQ(opened.at(0).at(0).value<std::size_t>(), 2U); // chat 3, the second most recent
+    EXPECT_EQ(opened.at(0).at(0).value<std::int64_t>(), 3); // the second most recent
     EXPECT_EQ(screen->selectedRow(), -1);
 
     screen->didSelectRow(3); // a row that no longer exists
@@ -242,9 +232,10 @@ TEST_F(ChatListTest, RenameStoresTheTrimmedTitleWithoutMovingTheRowAndIgnoresBla
     };
     show({});
     for (const Case& each : cases) {
-        store.allChats = {chat(2, updated, each.title, each.messages), chat(1, hoursAgo(1))};
+        removeAllChats(store);
+        addChats(store, {chat(2, updated, each.title, each.messages), chat(1, hoursAgo(1))});
         defaults.removeObject(chatsKey);
-        screen->showRenameDialog(0);
+        screen->showRenameDialog(2);
         ASSERT_NE(alert(), nullptr) << each.name;
         EXPECT_EQ(alert()->alertTitle(), text("Rename Chat"));
         ASSERT_EQ(alert()->textFields().size(), 1);
@@ -254,7 +245,7 @@ TEST_F(ChatListTest, RenameStoresTheTrimmedTitleWithoutMovingTheRowAndIgnoresBla
         field->setText(text(each.typed));
         press("Save");
 
-        const Chat& renamed = store.allChats.front();
+        const Chat& renamed = store.allChats().front();
         EXPECT_EQ(renamed.title, each.expectedTitle) << each.name;
         EXPECT_EQ(renamed.lastUpdated, updated) << each.name;
         const bool changed = each.expectedTitle != each.title;
@@ -268,12 +259,12 @@ TEST_F(ChatListTest, RenameStoresTheTrimmedTitleWithoutMovingTheRowAndIgnoresBla
 
 TEST_F(ChatListTest, RenameCancelledOrOutOfRangeChangesNothing) {
     show({chat(1, hoursAgo(1), text("Keep"))});
-    screen->showRenameDialog(1);
+    screen->showRenameDialog(2); // no such chat
     EXPECT_EQ(alert(), nullptr);
-    screen->showRenameDialog(0);
+    screen->showRenameDialog(1);
     alert()->textFields().first()->setText(text("Other"));
     press("Cancel");
-    EXPECT_EQ(store.allChats.front().title, text("Keep"));
+    EXPECT_EQ(store.allChats().front().title, text("Keep"));
     EXPECT_FALSE(storedChats().has_value());
 }
 
@@ -291,7 +282,7 @@ TEST_F(ChatListTest, DeleteAsksThenRemovesPicturesAndChatSavesAndShowsTheEmptySt
     }
     show({chat(3, hoursAgo(1), std::nullopt, {withPictures})});
 
-    screen->confirmDeletion(0);
+    screen->confirmDeletion(3);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->alertTitle(), QString());
     EXPECT_EQ(alert()->message(), text("Do you want to delete this chat?"));
@@ -303,12 +294,12 @@ TEST_F(ChatListTest, DeleteAsksThenRemovesPicturesAndChatSavesAndShowsTheEmptySt
     EXPECT_EQ(actions.at(1).style, AlertAction::Style::Cancel);
 
     press("Cancel");
-    EXPECT_EQ(store.allChats.size(), 1U);
+    EXPECT_EQ(store.allChats().size(), 1U);
     EXPECT_TRUE(QFile::exists(paths.first()));
 
-    screen->confirmDeletion(0);
+    screen->confirmDeletion(3);
     press("Delete");
-    EXPECT_TRUE(store.allChats.empty());
+    EXPECT_TRUE(store.allChats().empty());
     for (const QString& path : paths)
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     ASSERT_TRUE(storedChats().has_value());
@@ -344,14 +335,14 @@ TEST_F(ChatListTest, TheRowMenuOffersDeleteThenRenameForTheClickedRow) {
     QMenu* deleteMenu = screen->rowActionsMenu(0);
     deleteMenu->actions().at(0)->trigger();
     press("Delete");
-    ASSERT_EQ(store.allChats.size(), 1U);
-    EXPECT_EQ(store.allChats.front().chatId, 2);
+    ASSERT_EQ(store.allChats().size(), 1U);
+    EXPECT_EQ(store.allChats().front().chatId, 2);
     EXPECT_EQ(screen->rowActionsMenu(1), nullptr);
 }
 
 TEST_F(ChatListTest, ArrowsMoveTheSelectionEnterOpensDeleteAsksMenuKeyShowsTheMenu) {
     show({chat(1, hoursAgo(3)), chat(2, hoursAgo(1)), chat(3, hoursAgo(2))});
-    QSignalSpy opened(screen, &ProgrammaticChatListViewController::chatScreenRequested);
+    QSignalSpy opened(screen, &ProgrammaticChatListViewController::openChatRequested);
     table()->setFocus();
 
     key(Qt::Key_Return); // nothing selected yet
@@ -371,7 +362,7 @@ TEST_F(ChatListTest, ArrowsMoveTheSelectionEnterOpensDeleteAsksMenuKeyShowsTheMe
 
     key(Qt::Key_Return);
     ASSERT_EQ(opened.count(), 1);
-    EXPECT_EQ(opened.at(0).at(0).value<std::size_t>(), 2U); // chat 3 is the second row
+    EXPECT_EQ(opened.at(0).at(0).value<std::int64_t>(), 3); // the second row
 
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, table()->rect().center(),
                               table()->mapToGlobal(table()->rect().center()));
@@ -381,17 +372,16 @@ TEST_F(ChatListTest, ArrowsMoveTheSelectionEnterOpensDeleteAsksMenuKeyShowsTheMe
     menu->close();
 
     // The selection follows its chat when the rows move.
-    store.allChats.at(2).lastUpdated = QDateTime::currentDateTimeUtc();
-    screen->viewWillAppear(false);
+    store.appendMessage(3, text("again"), {}, text("gpt-5.2"));
     EXPECT_EQ(screen->selectedRow(), 0);
 
     key(Qt::Key_Delete);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->message(), text("Do you want to delete this chat?"));
     press("Delete");
-    ASSERT_EQ(store.allChats.size(), 2U);
-    EXPECT_EQ(store.allChats.at(0).chatId, 1);
-    EXPECT_EQ(store.allChats.at(1).chatId, 2);
+    ASSERT_EQ(store.allChats().size(), 2U);
+    EXPECT_EQ(store.allChats().at(0).chatId, 1);
+    EXPECT_EQ(store.allChats().at(1).chatId, 2);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shared/PlistRecords.h"
 #include "ScriptedBackend.h"
+#include "StoreContents.h"
 #include "WaitUntil.h"
 #include "chat/ProgrammaticChatViewController.h"
 #include "library/FavoriteCell.h"
@@ -64,8 +65,8 @@ protected:
     }
 
     void show(std::vector<Favorite> favorites, std::vector<Chat> chats = {}) {
-        store.allFavorites = std::move(favorites);
-        store.allChats = std::move(chats);
+        setFavorites(store, defaults, favorites);
+        addChats(store, std::move(chats));
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -81,7 +82,12 @@ protected:
         mainWindow = std::make_unique<MainWindow>(store, defaults);
         mainWindow->show();
         ASSERT_TRUE(drainEvents());
-        screen->tabBarViewController = mainWindow->tabBarViewController();
+        // Wired as the tab container wires its own favourites tab.
+        QObject::connect(screen, &ProgrammaticFavoritesViewController::openChatRequested,
+                         mainWindow->tabBarViewController(),
+                         [tabs = mainWindow->tabBarViewController()](std::int64_t chatId) {
+                             tabs->openChat(chatId);
+                         });
     }
     ProgrammaticChatViewController* pushedChat() const {
         return qobject_cast<ProgrammaticChatViewController*>(
@@ -97,7 +103,7 @@ protected:
     }
     std::vector<std::int64_t> favoriteChatIds() const {
         std::vector<std::int64_t> ids;
-        for (const Favorite& stored : store.allFavorites)
+        for (const Favorite& stored : store.allFavorites())
             ids.push_back(stored.originChatId);
         return ids;
     }
@@ -147,7 +153,7 @@ TEST_F(FavoritesTest, EmptyStateShowsExactlyWhileThereAreNoFavorites) {
     EXPECT_NEAR(empty.center().y(), screen->height() / 2 - 50, 1);
 
     // Starred elsewhere meanwhile: the list shows it on the way back.
-    store.allFavorites.push_back(favorite(1, 1));
+    setFavorites(store, defaults, {favorite(1, 1)});
     reappear();
     EXPECT_FALSE(screen->emptyStateView()->isVisible());
     EXPECT_TRUE(list()->isVisible());
@@ -203,8 +209,7 @@ TEST_F(FavoritesTest, OpensTheFirstChatWithTheFavoritesChatIdOrSaysItWasDeleted)
         screen->openFavoriteChat(c.favorite);
         ProgrammaticChatViewController* opened = pushedChat();
         ASSERT_NE(opened, nullptr) << c.favorite;
-        EXPECT_EQ(opened->chatIndex, c.chatIndex);
-        EXPECT_EQ(opened->tabBarViewController, mainWindow->tabBarViewController());
+        EXPECT_EQ(store.chatIndex(opened->chatId), c.chatIndex);
         EXPECT_FALSE(opened->initiateStarter);
         mainWindow->navigationController()->popViewController(false);
     }
@@ -216,7 +221,7 @@ TEST_F(FavoritesTest, OpensTheFirstChatWithTheFavoritesChatIdOrSaysItWasDeleted)
     EXPECT_EQ(alert()->message(), text("The original chat has been deleted."));
     ASSERT_EQ(alert()->actions().size(), 1);
     EXPECT_EQ(alert()->actions().front().title, text("OK"));
-    EXPECT_EQ(store.allFavorites.size(), 3U);
+    EXPECT_EQ(store.allFavorites().size(), 3U);
 }
 
 TEST_F(FavoritesTest, RemovingSavesTheListAndLeavesTheStarOnTheMessage) {
@@ -224,16 +229,16 @@ TEST_F(FavoritesTest, RemovingSavesTheListAndLeavesTheStarOnTheMessage) {
     screen->removeFavorite(0);
     EXPECT_EQ(favoriteChatIds(), std::vector<std::int64_t>{2});
     ASSERT_TRUE(storedFavorites().has_value());
-    EXPECT_EQ(*storedFavorites(), store.allFavorites);
-    EXPECT_TRUE(store.allChats.at(0).messages.at(0).isFavorite);
+    EXPECT_EQ(*storedFavorites(), store.allFavorites());
+    EXPECT_TRUE(store.allChats().at(0).messages.at(0).isFavorite);
     ASSERT_EQ(list()->rowCount(), 1);
     EXPECT_EQ(list()->items().size(), 1);
 
     screen->removeFavorite(5); // outside the list: nothing happens
-    EXPECT_EQ(store.allFavorites.size(), 1U);
+    EXPECT_EQ(store.allFavorites().size(), 1U);
 
     screen->removeFavorite(0);
-    EXPECT_TRUE(store.allFavorites.empty());
+    EXPECT_TRUE(store.allFavorites().empty());
     EXPECT_TRUE(storedFavorites()->empty());
     EXPECT_TRUE(screen->emptyStateView()->isVisible());
     EXPECT_FALSE(list()->isVisible());
@@ -367,7 +372,7 @@ TEST_F(FavoritesTest, KeyboardSelectsOpensAndDeletesWithoutAsking) {
     EXPECT_TRUE(card(1)->isSelected());
     QTest::keyClick(list(), Qt::Key_Return);
     ASSERT_NE(pushedChat(), nullptr);
-    EXPECT_EQ(pushedChat()->chatIndex, 1U);
+    EXPECT_EQ(pushedChat()->chatId, 2);
     mainWindow->navigationController()->popViewController(false);
 
     // Delete removes the selected favourite; the next one takes the selection.
@@ -377,7 +382,7 @@ TEST_F(FavoritesTest, KeyboardSelectsOpensAndDeletesWithoutAsking) {
     EXPECT_EQ(list()->selectedRow(), 1);
     QTest::keyClick(list(), Qt::Key_Delete);
     QTest::keyClick(list(), Qt::Key_Delete);
-    EXPECT_TRUE(store.allFavorites.empty());
+    EXPECT_TRUE(store.allFavorites().empty());
     EXPECT_EQ(list()->selectedRow(), -1);
 }
 

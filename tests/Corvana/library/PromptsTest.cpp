@@ -77,8 +77,12 @@ protected:
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        prompts = new ProgrammaticPromptsViewController(store);
-        prompts->tabBarViewController = tabs;
+        prompts = new ProgrammaticPromptsViewController;
+        // Wired as the tab container wires its own prompts tab.
+        QObject::connect(prompts, &ProgrammaticPromptsViewController::newChatRequested, tabs,
+                         &AITabBarViewController::startNewChat);
+        QObject::connect(prompts, &ProgrammaticPromptsViewController::fillInRequested, tabs,
+                         &AITabBarViewController::openFillIn);
         navigation->pushViewController(prompts, false);
         ASSERT_TRUE(drainEvents());
         prompts->collectionView()->setFocus();
@@ -215,7 +219,7 @@ TEST_F(PromptsTest, AnEntryWithoutABlankOpensANewChatWithItsText) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.title);
         GlobalSettings::setSelectedModel(AIModel::GPT52Thinking);
-        const std::size_t chatsBefore = store.allChats.size();
+        const std::size_t chatsBefore = store.allChats().size();
         if (test.byKeyboard) {
             chooseWithKeyboard(test.title);
         } else {
@@ -227,12 +231,11 @@ TEST_F(PromptsTest, AnEntryWithoutABlankOpensANewChatWithItsText) {
 
         auto* chat = top<ProgrammaticChatViewController>();
         ASSERT_NE(chat, nullptr);
-        ASSERT_EQ(store.allChats.size(), chatsBefore + 1);
-        EXPECT_EQ(chat->chatIndex, chatsBefore);
-        EXPECT_EQ(chat->tabBarViewController, tabs);
+        ASSERT_EQ(store.allChats().size(), chatsBefore + 1);
+        EXPECT_EQ(chat->chatId, store.allChats().back().chatId);
         EXPECT_EQ(GlobalSettings::selectedModel(), AIModel::GPT35);
         EXPECT_EQ(tabs->modelButtonTitle(), text("GPT 3.5 ▼"));
-        const Chat& opened = store.allChats.back();
+        const Chat& opened = store.allChats().back();
         if (test.firstMessage) {
             EXPECT_TRUE(chat->initiateStarter);
             EXPECT_EQ(chat->starterText, text(test.firstMessage));
@@ -251,8 +254,7 @@ TEST_F(PromptsTest, AnEntryWithoutABlankOpensANewChatWithItsText) {
 TEST_F(PromptsTest, AnEntryWithABlankOpensTheFillInScreenWithItsTexts) {
     ProgrammaticTemplateViewController* fillIn = openFillIn("Write a poem");
     ASSERT_NE(fillIn, nullptr);
-    EXPECT_TRUE(store.allChats.empty());
-    EXPECT_EQ(fillIn->tabBarViewController, tabs);
+    EXPECT_TRUE(store.allChats().empty());
     EXPECT_EQ(fillIn->initialLabelText, text("Write a poem"));
     EXPECT_EQ(fillIn->initialStarterText, text("Write a poem about: _____"));
     const QString hint = text("Enter the poem subject and details in any language");
@@ -340,7 +342,7 @@ TEST_F(PromptsTest, StartingWithoutTextAsksForItWithTheHint) {
         EXPECT_EQ(alert->message(), text("Enter phrase to translate in any Language"));
         ASSERT_EQ(alert->actions().size(), 1);
         EXPECT_EQ(alert->actions().front().title, text("OK"));
-        EXPECT_TRUE(store.allChats.empty());
+        EXPECT_TRUE(store.allChats().empty());
         EXPECT_EQ(navigation->topViewController(), fillIn);
         QPointer<AlertController> gone = alert;
         alert->triggerAction(0);
@@ -386,18 +388,18 @@ TEST_F(PromptsTest, StartingSendsTheFilledTemplateAndBackLeadsToTheList) {
         ASSERT_TRUE(fillIn);
         fillIn->initialStarterText = text(test.templateText);
         fillIn->textView()->insertPlainText(text(test.typed));
-        const std::size_t chatsBefore = store.allChats.size();
+        const std::size_t chatsBefore = store.allChats().size();
 
         test.start(fillIn);
 
         auto* chat = top<ProgrammaticChatViewController>();
         ASSERT_NE(chat, nullptr);
-        ASSERT_EQ(store.allChats.size(), chatsBefore + 1);
-        EXPECT_EQ(chat->chatIndex, chatsBefore);
+        ASSERT_EQ(store.allChats().size(), chatsBefore + 1);
+        EXPECT_EQ(chat->chatId, store.allChats().back().chatId);
         EXPECT_TRUE(chat->initiateStarter);
         EXPECT_EQ(chat->starterText, text(test.firstMessage));
-        ASSERT_EQ(store.allChats.back().messages.size(), 1u);
-        EXPECT_EQ(store.allChats.back().messages.front().request, text(test.firstMessage));
+        ASSERT_EQ(store.allChats().back().messages.size(), 1u);
+        EXPECT_EQ(store.allChats().back().messages.front().request, text(test.firstMessage));
         EXPECT_EQ(GlobalSettings::selectedModel(), AIModel::GPT35);
         EXPECT_EQ(tabs->modelButtonTitle(), text("GPT 3.5 ▼"));
         EXPECT_EQ(navigation->viewControllers(), (QList<ViewController*>{tabs, prompts, chat}));

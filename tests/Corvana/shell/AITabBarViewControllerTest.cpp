@@ -16,6 +16,7 @@
 #include "library/ProgrammaticPromptsViewController.h"
 #include "shell/MainWindow.h"
 #include "shell/PlaceholderViewController.h"
+#include "StoreContents.h"
 #include "storage/ChatStore.h"
 
 #include "platform/ui/CollectionView.h"
@@ -113,12 +114,10 @@ TEST_F(MainWindowTest, FourTabsInTagOrderWithPromptsShownFirst) {
     const auto* prompts =
         qobject_cast<ProgrammaticPromptsViewController*>(tabs()->viewControllers().at(1));
     ASSERT_NE(prompts, nullptr);
-    EXPECT_EQ(prompts->tabBarViewController, tabs());
     EXPECT_NE(qobject_cast<PlaceholderViewController*>(tabs()->viewControllers().at(2)), nullptr);
     const auto* favorites =
         qobject_cast<ProgrammaticFavoritesViewController*>(tabs()->viewControllers().at(3));
     ASSERT_NE(favorites, nullptr);
-    EXPECT_EQ(favorites->tabBarViewController, tabs());
     EXPECT_EQ(tabs()->selectedIndex(), 1);
     EXPECT_EQ(tabBar()->currentIndex(), 1);
     EXPECT_EQ(prompts->parentWidget(), tabs()->containerView());
@@ -128,7 +127,7 @@ TEST_F(MainWindowTest, FourTabsInTagOrderWithPromptsShownFirst) {
 }
 
 TEST_F(MainWindowTest, ClickingATabShowsItsChildInTheContainerAndRemovesThePreviousOne) {
-    store.allChats.push_back(store.newChat());
+    store.appendChat(store.newChat());
     open();
     const int order[] = {0, 3, 2, 1, 0};
     int previous = tabs()->selectedIndex();
@@ -253,7 +252,7 @@ TEST_F(MainWindowTest, SettingsButtonLogsItsEventAndOpensNothing) {
 TEST_F(MainWindowTest, HelpChatOpensANewChatOnTheDefaultModelAskingWhatTheAssistantCanDo) {
     GlobalSettings::setDefaultModel(AIModel::GPT35);
     GlobalSettings::setSelectedModel(AIModel::GPT52Thinking);
-    store.allChats.push_back(store.newChat());
+    store.appendChat(store.newChat());
     open();
     QMenu* help = barMenu(1);
     ASSERT_NE(help, nullptr);
@@ -265,14 +264,12 @@ TEST_F(MainWindowTest, HelpChatOpensANewChatOnTheDefaultModelAskingWhatTheAssist
 
     EXPECT_EQ(GlobalSettings::selectedModel(), AIModel::GPT35);
     EXPECT_EQ(tabs()->modelButtonTitle(), text("GPT 3.5 ▼"));
-    ASSERT_EQ(store.allChats.size(), 2u);
+    ASSERT_EQ(store.allChats().size(), 2u);
     ProgrammaticChatViewController* chat = pushedChat();
     ASSERT_NE(chat, nullptr);
-    EXPECT_EQ(chat->chatIndex, 1u);
+    EXPECT_EQ(chat->chatId, store.allChats().at(1).chatId);
     EXPECT_TRUE(chat->initiateStarter);
     EXPECT_EQ(chat->starterText, text("What can you do?"));
-    EXPECT_EQ(chat->tabBarViewController, tabs());
-    EXPECT_EQ(chat->chatListTableViewController, chatList());
 }
 
 // The chat list's new-chat button and Ctrl+N both start a chat that the
@@ -281,7 +278,7 @@ TEST_F(MainWindowTest, NewChatFromTheListOrTheKeyboardPushesAChatScreen) {
     GlobalSettings::setDefaultModel(AIModel::GPT52Thinking);
     for (const bool keyboard : {false, true}) {
         SCOPED_TRACE(keyboard ? "Ctrl+N" : "button");
-        store.allChats.clear();
+        removeAllChats(store);
         GlobalSettings::setSelectedModel(AIModel::GPT35);
         open();
         if (keyboard) {
@@ -290,13 +287,12 @@ TEST_F(MainWindowTest, NewChatFromTheListOrTheKeyboardPushesAChatScreen) {
             clickTab(0);
             QTest::mouseClick(chatList()->newChatButton(), Qt::LeftButton);
         }
-        ASSERT_EQ(store.allChats.size(), 1u);
+        ASSERT_EQ(store.allChats().size(), 1u);
         ProgrammaticChatViewController* chat = pushedChat();
         ASSERT_NE(chat, nullptr);
-        EXPECT_EQ(chat->chatIndex, 0u);
+        EXPECT_EQ(chat->chatId, store.allChats().front().chatId);
+        EXPECT_TRUE(store.allChats().front().messages.empty());
         EXPECT_FALSE(chat->initiateStarter);
-        EXPECT_EQ(chat->tabBarViewController, tabs());
-        EXPECT_EQ(chat->chatListTableViewController, chatList());
         EXPECT_EQ(tabs()->modelButtonTitle(), text("GPT 5.2 Thinking ▼"));
         window.reset();
     }
@@ -305,12 +301,12 @@ TEST_F(MainWindowTest, NewChatFromTheListOrTheKeyboardPushesAChatScreen) {
 // Coming back from a chat screen, the model button and the chat list are current.
 TEST_F(MainWindowTest, ReturningToTheContainerRefreshesTheModelButtonAndTheList) {
     GlobalSettings::setSelectedModel(AIModel::GPT35);
-    store.allChats.push_back(chatWithOneExchange());
+    const std::int64_t chatId = store.appendChat(chatWithOneExchange());
     open();
     clickTab(0);
-    ASSERT_NE(tabs()->openChat(0), nullptr);
+    ASSERT_NE(tabs()->openChat(chatId), nullptr);
     GlobalSettings::setSelectedModel(AIModel::GPT52);
-    store.allChats.push_back(chatWithOneExchange());
+    store.appendChat(chatWithOneExchange());
 
     navigation()->popViewController(false);
 
@@ -318,9 +314,9 @@ TEST_F(MainWindowTest, ReturningToTheContainerRefreshesTheModelButtonAndTheList)
     EXPECT_EQ(chatList()->tableView()->rowCount(), 2);
 }
 
-TEST_F(MainWindowTest, OpeningAChatOutsideTheChatArrayOpensNothing) {
+TEST_F(MainWindowTest, OpeningAnUnknownChatOpensNothing) {
     open();
-    EXPECT_EQ(tabs()->openChat(0), nullptr);
+    EXPECT_EQ(tabs()->openChat(1), nullptr);
     EXPECT_EQ(navigation()->topViewController(), tabs());
 }
 

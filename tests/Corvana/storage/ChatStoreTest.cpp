@@ -3,6 +3,7 @@
 
 #include "storage/ChatStore.h"
 #include "ConsoleCapture.h"
+#include "StoreContents.h"
 #include "platform/DefaultsStore.h"
 #include "shared/PlistRecords.h"
 #include "platform/plist/BinaryPropertyList.h"
@@ -96,8 +97,8 @@ TEST(NextFreeIdTest, CountsUpwardsAndFillsHolesAboveTheLimit) {
 }
 
 TEST_F(ChatStoreTest, NewChatsAndMessagesTakeTheNextFreeIds) {
-    store.allChats = {chat(4, {message(1, QStringLiteral("a")), message(9, QStringLiteral("b"))}),
-                      chat(2, {})};
+    addChats(store, {chat(4, {message(1, QStringLiteral("a")), message(9, QStringLiteral("b"))}),
+                      chat(2, {})});
     EXPECT_EQ(store.nextChatId(), 5);
     EXPECT_EQ(store.nextMessageId(0), 10);
     EXPECT_EQ(store.nextMessageId(1), 1);
@@ -111,7 +112,7 @@ TEST_F(ChatStoreTest, NewChatsAndMessagesTakeTheNextFreeIds) {
     EXPECT_FALSE(created.title);
     EXPECT_FALSE(created.lastUsedModel);
     // The caller appends it; nothing is stored yet.
-    EXPECT_EQ(store.allChats.size(), 2u);
+    EXPECT_EQ(store.allChats().size(), 2u);
     EXPECT_FALSE(defaults.object(chatsKey));
 }
 
@@ -123,7 +124,7 @@ TEST_F(ChatStoreTest, LoadingDropsEmptyChatsAndWritesTheRestBack) {
     store.loadChats();
 
     const std::vector<Chat> expected{stored[0], stored[2]};
-    EXPECT_EQ(store.allChats, expected);
+    EXPECT_EQ(store.allChats(), expected);
     EXPECT_EQ(storedRecords<Chat>(chatsKey), expected);
 }
 
@@ -131,7 +132,7 @@ TEST_F(ChatStoreTest, LoadingWithNothingStoredStoresAnEmptyArray) {
     store.loadChats();
     store.loadFavorites();
 
-    EXPECT_TRUE(store.allChats.empty());
+    EXPECT_TRUE(store.allChats().empty());
     EXPECT_EQ(storedRecords<Chat>(chatsKey), std::vector<Chat>{});
     EXPECT_FALSE(defaults.object(favoritesKey));
 }
@@ -160,9 +161,9 @@ TEST_F(ChatStoreTest, LoadsChatsWrittenByAnotherPropertyListWriter) {
     const Chat second = chat(999'999'999, {pictures, message(4, QStringLiteral("Thanks"))},
                              defaultSystemMessage.toString());
 
-    ASSERT_EQ(store.allChats.size(), 2u);
-    EXPECT_EQ(store.allChats[0], first);
-    EXPECT_EQ(store.allChats[1], second);
+    ASSERT_EQ(store.allChats().size(), 2u);
+    EXPECT_EQ(store.allChats()[0], first);
+    EXPECT_EQ(store.allChats()[1], second);
     EXPECT_EQ(store.nextChatId(), 2);
 }
 
@@ -184,12 +185,12 @@ TEST_F(ChatStoreTest, AnUndecodableStoredValueIsKeptUntilItIsSetAside) {
 
         chats.loadChats();
 
-        EXPECT_TRUE(chats.allChats.empty());
+        EXPECT_TRUE(chats.allChats().empty());
         EXPECT_EQ(console.count(QStringLiteral("Error when loading chats")), 1);
         EXPECT_EQ(*preferences.object(chatsKey), value);
 
         // The first real save replaces the value, but only after keeping a copy.
-        chats.allChats.push_back(chat(1, {message(1, QStringLiteral("new"))}));
+        chats.appendChat(chat(1, {message(1, QStringLiteral("new"))}));
         chats.saveChats();
         const QStringList aside =
             QDir(folder.path()).entryList({QStringLiteral("allSavedChats.*.corrupt.plist")});
@@ -197,7 +198,7 @@ TEST_F(ChatStoreTest, AnUndecodableStoredValueIsKeptUntilItIsSetAside) {
         const QByteArray kept = readFile(folder.path() + QLatin1Char('/') + aside.front());
         // Data is kept as its bytes, any other value as a property list.
         EXPECT_EQ(value.data() ? PlistValue(kept) : BinaryPropertyList::decode(kept), value);
-        EXPECT_EQ(PlistRecords::decodeArray<Chat>(*preferences.data(chatsKey)), chats.allChats);
+        EXPECT_EQ(PlistRecords::decodeArray<Chat>(*preferences.data(chatsKey)), chats.allChats());
 
         // Later saves just replace.
         chats.saveChats();
@@ -207,14 +208,14 @@ TEST_F(ChatStoreTest, AnUndecodableStoredValueIsKeptUntilItIsSetAside) {
 
 TEST_F(ChatStoreTest, LoadsFavoritesAndKeepsThemWhenTheStoredValueIsUndecodable) {
     const Favorite kept{QStringLiteral("in memory"), QString(), 1, 1};
-    store.allFavorites = {kept};
+    setFavorites(store, defaults, {kept});
     defaults.setObject(favoritesKey, QByteArrayLiteral("garbage"));
     {
         ConsoleCapture console;
         store.loadFavorites();
         EXPECT_EQ(console.count(QStringLiteral("Error when loading chats")), 1);
     }
-    EXPECT_EQ(store.allFavorites, std::vector<Favorite>{kept});
+    EXPECT_EQ(store.allFavorites(), std::vector<Favorite>{kept});
     EXPECT_EQ(defaults.data(favoritesKey), QByteArrayLiteral("garbage"));
     EXPECT_TRUE(filesAside().isEmpty());
 
@@ -222,42 +223,42 @@ TEST_F(ChatStoreTest, LoadsFavoritesAndKeepsThemWhenTheStoredValueIsUndecodable)
                                        {QStringLiteral("q2"), QStringLiteral("a2"), 3, 2}};
     storeRecords(favoritesKey, stored);
     store.loadFavorites();
-    EXPECT_EQ(store.allFavorites, stored);
+    EXPECT_EQ(store.allFavorites(), stored);
 }
 
 TEST_F(ChatStoreTest, StarringCopiesTheExchangeAndUnstarringRemovesEveryCopy) {
-    store.allChats = {chat(1, {message(1, QStringLiteral("other"), QStringLiteral("x"))}),
+    addChats(store, {chat(1, {message(1, QStringLiteral("other"), QStringLiteral("x"))}),
                       chat(5, {message(1, QStringLiteral("q1"), QStringLiteral("a1")),
-                               message(2, QStringLiteral("q2"), QStringLiteral("a2"))})};
+                               message(2, QStringLiteral("q2"), QStringLiteral("a2"))})});
     const Favorite older{QStringLiteral("older"), QString(), 9, 9};
-    store.allFavorites = {older};
+    setFavorites(store, defaults, {older});
 
     store.setFavorite(1, 1, true);
     store.setFavorite(1, 0, true);
     store.setFavorite(1, 1, true); // a duplicate from starring again
     const Favorite second{QStringLiteral("q2"), QStringLiteral("a2"), 5, 2};
     const Favorite first{QStringLiteral("q1"), QStringLiteral("a1"), 5, 1};
-    EXPECT_EQ(store.allFavorites, (std::vector<Favorite>{older, second, first, second}));
-    EXPECT_TRUE(store.allChats[1].messages[1].isFavorite);
-    EXPECT_EQ(storedRecords<Favorite>(favoritesKey), store.allFavorites);
-    EXPECT_EQ(storedRecords<Chat>(chatsKey), store.allChats);
+    EXPECT_EQ(store.allFavorites(), (std::vector<Favorite>{older, second, first, second}));
+    EXPECT_TRUE(store.allChats()[1].messages[1].isFavorite);
+    EXPECT_EQ(storedRecords<Favorite>(favoritesKey), store.allFavorites());
+    EXPECT_EQ(storedRecords<Chat>(chatsKey), store.allChats());
 
     store.setFavorite(1, 1, false);
-    EXPECT_EQ(store.allFavorites, (std::vector<Favorite>{older, first}));
-    EXPECT_FALSE(store.allChats[1].messages[1].isFavorite);
-    EXPECT_TRUE(store.allChats[1].messages[0].isFavorite);
-    EXPECT_EQ(storedRecords<Favorite>(favoritesKey), store.allFavorites);
-    EXPECT_EQ(storedRecords<Chat>(chatsKey), store.allChats);
+    EXPECT_EQ(store.allFavorites(), (std::vector<Favorite>{older, first}));
+    EXPECT_FALSE(store.allChats()[1].messages[1].isFavorite);
+    EXPECT_TRUE(store.allChats()[1].messages[0].isFavorite);
+    EXPECT_EQ(storedRecords<Favorite>(favoritesKey), store.allFavorites());
+    EXPECT_EQ(storedRecords<Chat>(chatsKey), store.allChats());
 
     // Positions out of range change nothing.
     store.setFavorite(1, 2, true);
     store.setFavorite(2, 0, true);
-    EXPECT_EQ(store.allFavorites.size(), 2u);
+    EXPECT_EQ(store.allFavorites().size(), 2u);
 }
 
 TEST_F(ChatStoreTest, FindsTheChatOfAFavorite) {
-    store.allChats = {chat(3, {}), chat(5, {}), chat(5, {})};
-    store.allFavorites = {{QString(), QString(), 5, 1}, {QString(), QString(), 4, 1}};
+    addChats(store, {chat(3, {}), chat(5, {}), chat(5, {})});
+    setFavorites(store, defaults, {{QString(), QString(), 5, 1}, {QString(), QString(), 4, 1}});
     EXPECT_EQ(store.chatIndexForFavorite(0), 1u);
     EXPECT_EQ(store.chatIndexForFavorite(1), std::nullopt);
     EXPECT_EQ(store.chatIndexForFavorite(2), std::nullopt);
@@ -337,7 +338,7 @@ TEST_F(ChatStoreTest, DeletingChatPicturesRemovesOnlyPlainNamesInTheFolder) {
     second.imageFileNames = {QStringLiteral("c.jpg")};
     ChatMessage elsewhere = message(1, QStringLiteral("q"));
     elsewhere.imageFileNames = {QStringLiteral("kept.jpg")};
-    store.allChats = {chat(1, {elsewhere}), chat(2, {first, second})};
+    addChats(store, {chat(1, {elsewhere}), chat(2, {first, second})});
     ConsoleCapture console;
 
     store.deleteChatImages(1);
@@ -347,7 +348,7 @@ TEST_F(ChatStoreTest, DeletingChatPicturesRemovesOnlyPlainNamesInTheFolder) {
     EXPECT_TRUE(QFile::exists(documents() + QStringLiteral("/outside.jpg")));
     EXPECT_EQ(console.lines().size(), 4);
     // The chat itself is left to the caller.
-    EXPECT_EQ(store.allChats.size(), 2u);
+    EXPECT_EQ(store.allChats().size(), 2u);
 }
 
 TEST(ChatStoreHelpersTest, ConversationMessagesPairEveryRequestWithItsResponse) {

@@ -1,4 +1,4 @@
-#include "shell/NavigationMenus.h"
+#include "chat/NavigationMenus.h"
 
 #include "platform/Localizable.h"
 #include "platform/ui/Symbols.h"
