@@ -7,9 +7,11 @@
 #include "platform/DefaultsStore.h"
 #include "shared/PlistRecords.h"
 #include "platform/plist/BinaryPropertyList.h"
+#include "storage/ChatTitle.h"
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -392,4 +394,116 @@ TEST(ChatStoreHelpersTest, DisplayTitlePrefersANonEmptyTitleThenTheFirstRequest)
         subject.title = c.title;
         EXPECT_EQ(ChatStore::displayTitle(subject), c.expected);
     }
+}
+
+// Every change goes through an operation that saves what must survive (a
+// finished answer, a rename, a removal, a star) and announces itself.
+TEST_F(ChatStoreTest, OperationsSaveWhatMustSurviveAndAnnounceTheChange) {
+    QList<std::pair<ChatStore::Change, std::int64_t>> announced;
+    QObject::connect(&store, &ChatStore::chatsChanged, &store,
+                     [&](ChatStore::Change change, std::int64_t id) {
+                         announced.append({change, id});
+                     });
+    const auto saved = [&] { return storedRecords<Chat>(chatsKey); };
+    using Change = ChatStore::Change;
+
+    const std::int64_t id = store.appendChat(store.newChat());
+    EXPECT_EQ(id, 1);
+    EXPECT_FALSE(saved());
+    const std::optional<std::int64_t> sent =
+        store.appendMessage(id, QStringLiteral("Question"), {QByteArrayLiteral("jpeg")},
+                            QStringLiteral("gpt-5.2"));
+    EXPECT_EQ(sent, 1);
+    store.setLastResponse(id, QStringLiteral("Part"));
+    EXPECT_EQ(store.chat(id)->messages.back().response, QStringLiteral("Part"));
+    EXPECT_EQ(store.chat(id)->lastUsedModel, QStringLiteral("gpt-5.2"));
+    ASSERT_TRUE(store.chat(id)->messages.back().imageFileNames.has_value());
+    EXPECT_TRUE(store.chat(id)->messages.back().imageFileNames->front().startsWith(
+        QStringLiteral("chat_1_msg_1_img_0_")));
+    EXPECT_FALSE(saved()); // nothing half-answered is stored
+
+    store.completeLastMessage(id, QStringLiteral("Whole answer"), QStringLiteral("resp_1"), {});
+    const ChatMessage& answered = store.chat(id)->messages.back();
+    EXPECT_EQ(answered.response, QStringLiteral("Whole answer"));
+    EXPECT_EQ(answered.messageId, 2); // a fresh id on completion
+    EXPECT_EQ(answered.openaiResponseId, QStringLiteral("resp_1"));
+    EXPECT_EQ(store.chat(id)->title, titleFromFirstExchange(QStringLiteral("Question"),
+                                                            QStringLiteral("Whole answer")));
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(*saved(), store.allChats());
+
+    store.appendMessage(id, QStringLiteral("Second"), {}, QStringLiteral("gpt-5.2"));
+    store.removeLastMessage(id);
+    EXPECT_EQ(store.chat(id)->messages.size(), 1u);
+
+    store.renameChat(id, QStringLiteral("   "));
+    store.renameChat(id, QStringLiteral("  Named  "));
+    EXPECT_EQ(store.chat(id)->title, QStringLiteral("Named"));
+    EXPECT_EQ(saved()->front().title, QStringLiteral("Named"));
+
+    EXPECT_EQ(announced, (QList<std::pair<Change, std::int64_t>>{{Change::Added, id},
+                                                                 {Change::Updated, id},
+                                                                 {Change::Updated, id},
+                                                                 {Change::Updated, id},
+                                                                 {Change::Updated, id},
+                                                                 {Change::Updated, id},
+                                                                 {Change::Updated, id}}));
+
+    // A removal saves; a discarded chat was never saved as it is, so nothing is.
+    const std::int64_t empty = store.appendChat(store.newChat());
+    announced.clear();
+    store.discardChat(empty);
+    EXPECT_EQ(saved()->size(), 1u);
+    store.removeChat(id);
+    EXPECT_TRUE(store.allChats().empty());
+    EXPECT_TRUE(saved()->empty());
+    EXPECT_TRUE(QDir(imagesFolder()).isEmpty());
+    EXPECT_EQ(announced, (QList<std::pair<Change, std::int64_t>>{{Change::Removed, empty},
+                                                                 {Change::Removed, id}}));
+
+    // Unknown chats change nothing.
+    announced.clear();
+    EXPECT_EQ(store.appendMessage(id, QStringLiteral("x"), {}, QString()), std::nullopt);
+    store.completeLastMessage(id, QStringLiteral("x"), std::nullopt, {});
+    store.renameChat(id, QStringLiteral("x"));
+    store.removeChat(id);
+    EXPECT_TRUE(announced.isEmpty());
+}
+
+// Screens hold chat ids: removing an earlier chat does not make them act on
+// the chat that moves into its place.
+TEST_F(ChatStoreTest, RemovingAChatLeavesTheOthersReachableByTheirIds) {
+    addChats(store, {chat(1, {message(1, QStringLiteral("first"))}),
+                     chat(2, {message(1, QStringLiteral("second"))})});
+    store.removeChat(1);
+    store.appendMessage(1, QStringLiteral("lost?"), {}, QString());
+    store.appendMessage(2, QStringLiteral("more"), {}, QString());
+    ASSERT_EQ(store.allChats().size(), 1u);
+    EXPECT_EQ(store.chatIndex(2), 0u);
+    EXPECT_EQ(store.chat(2)->messages.size(), 2u);
+    EXPECT_EQ(store.chat(1), nullptr);
+}
+
+TEST_F(ChatStoreTest, FavouriteChangesAreAnnouncedByIndex) {
+    addChats(store, {chat(5, {message(1, QStringLiteral("q"), QStringLiteral("a"))})});
+    QList<std::pair<ChatStore::Change, std::size_t>> announced;
+    QObject::connect(&store, &ChatStore::favoritesChanged, &store,
+                     [&](ChatStore::Change change, std::size_t index) {
+                         announced.append({change, index});
+                     });
+    using Change = ChatStore::Change;
+    store.setFavorite(0, 0, true);
+    store.setFavorite(0, 0, true);
+    store.setFavorite(0, 0, false); // both copies go, the later one first
+    store.setFavorite(0, 0, true);
+    store.removeFavorite(0);
+    store.removeFavorite(3); // out of range: nothing
+    EXPECT_EQ(announced, (QList<std::pair<Change, std::size_t>>{{Change::Added, 0},
+                                                                {Change::Added, 1},
+                                                                {Change::Removed, 1},
+                                                                {Change::Removed, 0},
+                                                                {Change::Added, 0},
+                                                                {Change::Removed, 0}}));
+    EXPECT_TRUE(store.allFavorites().empty());
+    EXPECT_EQ(storedRecords<Favorite>(favoritesKey), std::vector<Favorite>{});
 }
