@@ -14,6 +14,8 @@
 #include "library/ProgrammaticChatListViewController.h"
 #include "library/ProgrammaticFavoritesViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"
+#include "library/ProgrammaticTemplateViewController.h"
+#include "prompts/PromptCatalogue.h"
 #include "shell/MainWindow.h"
 #include "shell/PlaceholderViewController.h"
 #include "StoreContents.h"
@@ -23,6 +25,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -312,6 +315,62 @@ TEST_F(MainWindowTest, ReturningToTheContainerRefreshesTheModelButtonAndTheList)
 
     EXPECT_EQ(barButton(2)->text(), text("GPT 5.2 ▼"));
     EXPECT_EQ(chatList()->tableView()->rowCount(), 2);
+}
+
+// The tabs only ask: each request of a tab reaches the container, which opens
+// the screen on the navigation stack.
+TEST_F(MainWindowTest, EveryTabsRequestsAreCarriedOutByTheContainer) {
+    const std::int64_t chatId = store.appendChat(chatWithOneExchange());
+    store.setFavorite(0, 0, true);
+    open();
+    const auto backToTabs = [&] {
+        navigation()->popToRootViewController(false);
+        ASSERT_TRUE(drainEvents());
+        ASSERT_EQ(navigation()->topViewController(), tabs());
+    };
+    auto* prompts =
+        qobject_cast<ProgrammaticPromptsViewController*>(tabs()->viewControllers().at(1));
+    auto* favorites =
+        qobject_cast<ProgrammaticFavoritesViewController*>(tabs()->viewControllers().at(3));
+    ASSERT_NE(prompts, nullptr);
+    ASSERT_NE(favorites, nullptr);
+    const auto entry = [](const char* title) {
+        for (const PromptCategory& category : promptCatalogue()) {
+            for (const PromptEntry& candidate : category.entries) {
+                if (candidate.title == text(title))
+                    return candidate;
+            }
+        }
+        return PromptEntry{};
+    };
+
+    prompts->openPromptEntry(entry("Tell me what can you do?"));
+    ASSERT_NE(pushedChat(), nullptr);
+    EXPECT_EQ(pushedChat()->starterText, text("Tell me what can you do?"));
+    backToTabs();
+
+    prompts->openPromptEntry(entry("Write a poem"));
+    auto* fillIn =
+        qobject_cast<ProgrammaticTemplateViewController*>(navigation()->topViewController());
+    ASSERT_NE(fillIn, nullptr);
+    ASSERT_TRUE(drainEvents());
+    fillIn->textView()->setFocus();
+    fillIn->textView()->insertPlainText(text("the sea"));
+    fillIn->startChatTapped();
+    ASSERT_NE(pushedChat(), nullptr);
+    EXPECT_EQ(navigation()->viewControllers(),
+              (QList<ViewController*>{tabs(), pushedChat()})); // the fill-in screen left
+    backToTabs();
+
+    favorites->openFavoriteChat(0);
+    ASSERT_NE(pushedChat(), nullptr);
+    EXPECT_EQ(pushedChat()->chatId, chatId);
+    backToTabs();
+
+    clickTab(0);
+    chatList()->didSelectRow(chatList()->tableView()->rowCount() - 1); // the oldest: chat 1
+    ASSERT_NE(pushedChat(), nullptr);
+    EXPECT_EQ(pushedChat()->chatId, chatId);
 }
 
 TEST_F(MainWindowTest, OpeningAnUnknownChatOpensNothing) {
