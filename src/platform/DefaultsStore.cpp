@@ -2,7 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
+#include "platform/Logging.h"
 #include "platform/plist/BinaryPropertyList.h"
 
 #include <QDateTime>
@@ -46,11 +46,11 @@ void DefaultsStore::load() {
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = m_filePath + QLatin1Char('.') + stamp + QStringLiteral(".corrupt");
     const bool moved = QFile::rename(m_filePath, aside);
-    Console::log(
-        QStringLiteral("Preferences file %1 is unreadable (%2); %3")
-            .arg(m_filePath, reason,
-                 moved ? QStringLiteral("kept as ") + aside
-                       : QStringLiteral("could not move it aside, changes will not be saved")));
+    qCInfo(lcPlatform).noquote()
+        << QStringLiteral("Preferences file %1 is unreadable (%2); %3")
+               .arg(m_filePath, reason,
+                    moved ? QStringLiteral("kept as ") + aside
+                          : QStringLiteral("could not move it aside, changes will not be saved"));
     if (!moved)
         m_filePath.clear();
 }
@@ -96,11 +96,12 @@ bool DefaultsStore::persist() {
     const std::optional<QByteArray> bytes = BinaryPropertyList::encode(PlistValue(m_values));
     QString error;
     if (!bytes) {
-        Console::log(QStringLiteral("Preferences not saved: a value nests too deeply"));
+        qCInfo(lcPlatform).noquote()
+            << QStringLiteral("Preferences not saved: a value nests too deeply");
         return false;
     }
     if (!AtomicFile::write(m_filePath, *bytes, &error)) {
-        Console::log(QStringLiteral("Preferences not saved: ") + error);
+        qCInfo(lcPlatform).noquote() << QStringLiteral("Preferences not saved: ") + error;
         return false;
     }
     return true;

@@ -1,8 +1,8 @@
 #include "storage/HistoryManager.h"
 
+#include "AppLogging.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
 #include "platform/DefaultsStore.h"
 #include "storage/StoredFileName.h"
 #include "storage/UnreadableStoredValue.h"
@@ -130,9 +130,10 @@ void HistoryManager::clearHistory() {
         entry.increment(error);
     }
     if (error)
-        Console::log(QStringLiteral("Error clearing history files: ") +
-                     QFile::decodeName(failedPath.c_str()) + QStringLiteral(": ") +
-                     QString::fromStdString(error.message()));
+        qCInfo(lcStorage).noquote() << QStringLiteral("Error clearing history files: ") +
+                                           QFile::decodeName(failedPath.c_str()) +
+                                           QStringLiteral(": ") +
+                                           QString::fromStdString(error.message());
 }
 
 std::vector<HistoryItem> HistoryManager::loadHistoryItems() const {

@@ -1,8 +1,8 @@
 #include "storage/UnreadableStoredValue.h"
 
+#include "AppLogging.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
 #include "platform/DefaultsStore.h"
 #include "platform/plist/BinaryPropertyList.h"
 
@@ -32,11 +32,12 @@ bool UnreadableStoredValue::keepAside(const DefaultsStore& defaults, const QStri
                          (isData ? extension : QStringLiteral("plist"));
     QString error = QStringLiteral("the value cannot be encoded");
     if (bytes && AtomicFile::write(path, *bytes, &error)) {
-        Console::log(QStringLiteral("Kept the unreadable value of \"%1\" as %2").arg(key, path));
+        qCInfo(lcStorage).noquote()
+            << QStringLiteral("Kept the unreadable value of \"%1\" as %2").arg(key, path);
         return true;
     }
-    Console::log(QStringLiteral("Could not keep the unreadable value of \"%1\" (%2); it is not "
-                                "replaced")
-                     .arg(key, error));
+    qCInfo(lcStorage).noquote()
+        << QStringLiteral("Could not keep the unreadable value of \"%1\" (%2); it is not replaced")
+               .arg(key, error);
     return false;
 }

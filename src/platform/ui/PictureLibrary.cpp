@@ -1,7 +1,7 @@
 #include "platform/ui/PictureLibrary.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
+#include "platform/Logging.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -83,7 +83,7 @@ void PictureLibrary::save(const QImage& image, std::function<void(bool saved)> c
         QString error;
         const bool saved = writePicture(image, target, &error);
         if (!saved)
-            Console::log(QStringLiteral("Saving the picture failed: ") + error);
+            qCInfo(lcPlatformUi).noquote() << QStringLiteral("Saving the picture failed: ") + error;
         if (completion) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [completion, saved] { completion(saved); },

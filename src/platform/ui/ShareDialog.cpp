@@ -1,8 +1,8 @@
 #include "platform/ui/ShareDialog.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
 #include "platform/Localizable.h"
+#include "platform/Logging.h"
 #include "platform/ui/Symbols.h"
 
 #include <QBuffer>
@@ -185,7 +185,7 @@ void ShareDialog::saveAs() {
         else
             saveToFile(items, path, &error);
         if (!error.isEmpty())
-            Console::log(QStringLiteral("Share: saving failed: ") + error);
+            qCInfo(lcPlatformUi).noquote() << QStringLiteral("Share: saving failed: ") + error;
     });
     dialog->open();
 }

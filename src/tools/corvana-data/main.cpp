@@ -9,11 +9,11 @@
 // cannot be read or written, 2 bad usage or a malformed import file.
 
 #include "platform/AppPaths.h"
-#include "platform/Console.h"
+#include "platform/DefaultsStore.h"
+#include "platform/Logging.h"
+#include "shared/PlistRecords.h"
 #include "tools/corvana-data/DataExport.h"
 #include "tools/corvana-data/DataImport.h"
-#include "platform/DefaultsStore.h"
-#include "shared/PlistRecords.h"
 #include "tools/corvana-data/StoredData.h"
 
 #include <QCoreApplication>
@@ -111,9 +111,9 @@ int importData(const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
     // Standard output carries the export; diagnostics go to standard error.
-    Console::setStream(stderr);
+    Logging::install(stderr);
+    QCoreApplication application(argc, argv);
     const std::optional<Arguments> arguments = parseArguments(application.arguments());
     if (!arguments)
         return usage();
