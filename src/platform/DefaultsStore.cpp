@@ -18,26 +18,24 @@ DefaultsStore& DefaultsStore::standard() {
     return store;
 }
 
-std::optional<PlistDictionary> DefaultsStore::readFile(const QString& filePath, QString* error) {
+Result<PlistDictionary> DefaultsStore::readFile(const QString& filePath) {
     QFile file(filePath);
     if (!file.exists())
         return PlistDictionary();
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    std::optional<PlistValue> root = BinaryPropertyList::decode(file.readAll(), error);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{file.errorString()};
+    QString error;
+    std::optional<PlistValue> root = BinaryPropertyList::decode(file.readAll(), &error);
     if (!root)
-        return std::nullopt;
+        return Failure{error};
     if (PlistDictionary* values = root->dictionary())
         return std::move(*values);
-    *error = QStringLiteral("the top level is not a dictionary");
-    return std::nullopt;
+    return Failure{QStringLiteral("the top level is not a dictionary")};
 }
 
 void DefaultsStore::load() {
-    QString reason;
-    if (std::optional<PlistDictionary> values = readFile(m_filePath, &reason)) {
+    Result<PlistDictionary> values = readFile(m_filePath);
+    if (values) {
         m_values = std::move(*values);
         return;
     }
@@ -48,7 +46,7 @@ void DefaultsStore::load() {
     const bool moved = QFile::rename(m_filePath, aside);
     qCInfo(lcPlatform).noquote()
         << QStringLiteral("Preferences file %1 is unreadable (%2); %3")
-               .arg(m_filePath, reason,
+               .arg(m_filePath, values.error(),
                     moved ? QStringLiteral("kept as ") + aside
                           : QStringLiteral("could not move it aside, changes will not be saved"));
     if (!moved)
@@ -94,15 +92,13 @@ bool DefaultsStore::persist() {
     if (m_filePath.isEmpty())
         return false;
     const std::optional<QByteArray> bytes = BinaryPropertyList::encode(PlistValue(m_values));
-    QString error;
     if (!bytes) {
         qCInfo(lcPlatform).noquote()
             << QStringLiteral("Preferences not saved: a value nests too deeply");
         return false;
     }
-    if (!AtomicFile::write(m_filePath, *bytes, &error)) {
-        qCInfo(lcPlatform).noquote() << QStringLiteral("Preferences not saved: ") + error;
-        return false;
-    }
-    return true;
+    const Result<void> written = AtomicFile::write(m_filePath, *bytes);
+    if (!written)
+        qCInfo(lcPlatform).noquote() << QStringLiteral("Preferences not saved: ") + written.error();
+    return written.ok();
 }

@@ -138,9 +138,9 @@ void RemoteConfigService::activate(ActivateCompletion completion) {
     if (changed) {
         m_active = std::move(*m_fetched);
         m_fetched.reset();
-        QString reason;
-        if (!AtomicFile::write(m_storageFile, toJson(m_active), &reason)) {
-            error = QStringLiteral("the values could not be kept for the next run: ") + reason;
+        if (const Result<void> kept = AtomicFile::write(m_storageFile, toJson(m_active)); !kept) {
+            error =
+                QStringLiteral("the values could not be kept for the next run: ") + kept.error();
             qCInfo(lcRemoteConfig).noquote() << QStringLiteral("Remote configuration: ") + *error;
         }
     }

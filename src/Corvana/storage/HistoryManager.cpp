@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 namespace {
 const QString historyKey = QStringLiteral("historyItems");
@@ -68,7 +69,7 @@ void HistoryManager::addItem(HistoryItemType type, const QImage& image, const QS
     const QString fileName = newUuidText() + QStringLiteral(".jpg");
     // The entry is recorded even without its picture; the picture then loads as nothing.
     if (const std::optional<QByteArray> jpeg = jpegBytes(image))
-        AtomicFile::write(m_documentsDirectory + QLatin1Char('/') + fileName, *jpeg);
+        std::ignore = AtomicFile::write(m_documentsDirectory + QLatin1Char('/') + fileName, *jpeg);
     saveHistoryItem(HistoryItem{itemId, type, fileName, prompt, response,
                                 QDateTime::currentDateTimeUtc(), style, std::nullopt,
                                 std::nullopt});

@@ -69,10 +69,9 @@ int exportData(const Arguments& arguments) {
     const bool json = arguments.format == QLatin1String("json");
     if ((!json && arguments.format != QLatin1String("markdown")) || !arguments.files.isEmpty())
         return usage();
-    QString error;
-    const std::optional<StoredData> data = StoredData::read(&error);
+    const Result<StoredData> data = StoredData::read();
     if (!data)
-        return fail(failure, error);
+        return fail(failure, data.error());
     const QByteArray output = json ? DataExport::json(*data) : DataExport::markdown(*data).toUtf8();
     std::fwrite(output.constData(), 1, static_cast<std::size_t>(output.size()), stdout);
     return 0;
@@ -88,9 +87,9 @@ int importData(const Arguments& arguments) {
     std::optional<DataImport::ImportFile> imported = DataImport::parse(file.readAll(), &error);
     if (!imported)
         return fail(usageOrMalformed, file.fileName() + QStringLiteral(": ") + error);
-    std::optional<StoredData> data = StoredData::read(&error);
+    Result<StoredData> data = StoredData::read();
     if (!data)
-        return fail(failure, error);
+        return fail(failure, data.error());
 
     const std::size_t chatCount = imported->chats.size();
     const std::size_t favoriteCount = imported->favorites.size();

@@ -457,9 +457,8 @@ private:
             return;
         }
         const QString path = m_folder.filePath(name + QStringLiteral(".png"));
-        QString error;
-        if (!AtomicFile::write(path, png, &error)) {
-            fail(name, error);
+        if (const Result<void> written = AtomicFile::write(path, png); !written) {
+            fail(name, written.error());
             return;
         }
         // Documentation, not private data: readable by everyone, as a checkout's files are.
