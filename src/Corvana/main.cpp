@@ -1,10 +1,11 @@
 // Corvana, the app: start-up loads the stored state and opens the window.
 
 #include "platform/AppPaths.h"
-#include "shared/GlobalSettings.h"
 #include "platform/Localizable.h"
-#include "shared/RemoteConfigValues.h"
+#include "platform/Logging.h"
 #include "platform/analytics/AnalyticsReporter.h"
+#include "shared/GlobalSettings.h"
+#include "shared/RemoteConfigValues.h"
 #include "shell/MainWindow.h"
 #include "storage/AppSettings.h"
 #include "storage/ChatStore.h"
@@ -28,6 +29,7 @@ void launch() {
 } // namespace
 
 int main(int argc, char** argv) {
+    Logging::install();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvana"));
     Localizable::install();

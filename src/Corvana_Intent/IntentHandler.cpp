@@ -1,7 +1,7 @@
 #include "Corvana_Intent/IntentHandler.h"
 
+#include "Corvana_Intent/IntentLogging.h"
 #include "platform/BuildSettings.h"
-#include "platform/Console.h"
 #include "shared/OpenAIHTTPAPI.h"
 #include "shared/RemoteConfigValues.h"
 
@@ -68,7 +68,7 @@ void IntentHandler::complete(const std::optional<GPTResponse>& answer,
         return;
     }
     const QString content = answer->choices.front().message.content;
-    Console::log(QStringLiteral("Adding a message about: ") + content);
+    qCInfo(lcIntent).noquote() << QStringLiteral("Adding a message about: ") + content;
     const QString answerText = content.trimmed();
     std::vector<Message>& messages = chatManager.conversation.messages;
     messages.push_back({QStringLiteral("assistant"), answerText});
@@ -80,8 +80,8 @@ void IntentHandler::complete(const std::optional<GPTResponse>& answer,
         activity.userInfo.insert(conversationDataKey, *data);
         response.userActivity = std::move(activity);
     } else {
-        Console::log(QStringLiteral("Error encoding conversation data: ") +
-                     QStringLiteral("the conversation is not a property list"));
+        qCInfo(lcIntent).noquote() << QStringLiteral("Error encoding conversation data: ") +
+                                          QStringLiteral("the conversation is not a property list");
     }
     messages.clear();
     completion(response);

@@ -2,10 +2,10 @@
 // answer ChatWithAIIntent; it speaks the intent protocol as JSON lines on
 // standard input and output and keeps its console lines on standard error.
 
-#include "platform/AppPaths.h"
-#include "platform/Console.h"
 #include "Corvana_Intent/IntentHandler.h"
 #include "Corvana_Intent/IntentRequestServer.h"
+#include "platform/AppPaths.h"
+#include "platform/Logging.h"
 
 #include <QCoreApplication>
 
@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    Logging::install(stderr);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvana_Intent"));
-    Console::setStream(stderr);
     // The extension keeps what it stores (the activated remote values) in a
     // folder of its own: it shares no files with the app.
     AppPaths::configure(QCoreApplication::arguments());

@@ -1,6 +1,6 @@
 #include "backend/ConversationStore.h"
 
-#include "platform/Console.h"
+#include "backend/Log.h"
 
 #include <openssl/rand.h>
 #include <sqlite3.h>
@@ -112,8 +112,8 @@ std::optional<std::string> ConversationStore::append(const std::optional<std::st
                            std::chrono::system_clock::now().time_since_epoch())
                            .count());
     if (sqlite3_step(statement.get()) != SQLITE_DONE) {
-        Console::log(QStringLiteral("conversation store: cannot save a turn: ") +
-                     QString::fromUtf8(sqlite3_errmsg(database_)));
+        Log::write(std::string("conversation store: cannot save a turn: ") +
+                   sqlite3_errmsg(database_));
         return std::nullopt;
     }
     return id;

@@ -1,6 +1,6 @@
 #include "backend/HttpServer.h"
 
-#include "platform/Console.h"
+#include "backend/Log.h"
 
 #include <chrono>
 
@@ -22,7 +22,7 @@ void logRequest(std::string_view method, std::string_view target, unsigned statu
                        std::to_string(elapsed.count()) + " ms";
     if (!reason.empty())
         line += " (" + reason + ")";
-    Console::log(QString::fromStdString(line));
+    Log::write(line);
 }
 
 // The answer to a request that failed before it reached an endpoint, or
@@ -84,8 +84,7 @@ awaitable<void> HttpServer::acceptConnections() {
         tcp::socket socket = co_await acceptor_.async_accept(checked(error));
         if (error) {
             // Out of file descriptors or similar: wait instead of spinning.
-            Console::log(QStringLiteral("cannot accept a connection: ") +
-                         QString::fromStdString(error.message()));
+            Log::write("cannot accept a connection: " + error.message());
             pause.expires_after(std::chrono::milliseconds(100));
             co_await pause.async_wait(checked(error));
             continue;
@@ -97,8 +96,7 @@ awaitable<void> HttpServer::acceptConnections() {
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& exception) {
-                Console::log(QStringLiteral("a connection failed: ") +
-                             QString::fromUtf8(exception.what()));
+                Log::write(std::string("a connection failed: ") + exception.what());
             }
         });
     }

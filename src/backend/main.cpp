@@ -2,16 +2,16 @@
 // endpoints on one event loop, answered by the demo or relayed upstream.
 
 #include "backend/BackendOptions.h"
-#include "platform/BuildSettings.h"
-#include "platform/Console.h"
 #include "backend/ConversationStore.h"
 #include "backend/DemoUpstream.h"
 #include "backend/Endpoints.h"
 #include "backend/HttpServer.h"
 #include "backend/ImageStore.h"
+#include "backend/Log.h"
 #include "backend/OpenAIChatUpstream.h"
 #include "backend/OpenAIResponsesUpstream.h"
 #include "backend/UpstreamClient.h"
+#include "platform/BuildSettings.h"
 
 #include <csignal>
 #include <cstdio>
@@ -19,10 +19,6 @@
 #include <memory>
 
 namespace {
-void log(const std::string& line) {
-    Console::log(QString::fromStdString(line));
-}
-
 const char* upstreamName(UpstreamKind kind) {
     switch (kind) {
     case UpstreamKind::Demo:
@@ -51,7 +47,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<ConversationStore> store =
         ConversationStore::open(options->databasePath, &error);
     if (!store) {
-        log("cannot open the conversation store " + options->databasePath + ": " + error);
+        Log::write("cannot open the conversation store " + options->databasePath + ": " + error);
         return EXIT_FAILURE;
     }
     ImageStore images;
@@ -63,7 +59,7 @@ int main(int argc, char** argv) {
         const std::optional<UpstreamEndpoint> endpoint =
             UpstreamEndpoint::parse(options->upstreamURL);
         if (!endpoint) {
-            log("the upstream URL is not an http or https URL");
+            Log::write("the upstream URL is not an http or https URL");
             return EXIT_FAILURE;
         }
         client = std::make_unique<UpstreamClient>(*endpoint, options->upstreamKey,
@@ -80,21 +76,22 @@ int main(int argc, char** argv) {
     Endpoints endpoints(*options, *upstream, images);
     HttpServer server(context, *options, endpoints);
     if (!server.listen(&error)) {
-        log(error);
+        Log::write(error);
         return EXIT_FAILURE;
     }
     options->listenPort = server.port();
     if (options->accessToken.empty())
-        log("warning: no access token is configured (CORVANA_API_TOKEN_DEFAULT); chat requests "
+        Log::write(
+            "warning: no access token is configured (CORVANA_API_TOKEN_DEFAULT); chat requests "
             "are accepted with an empty \"apitoken\"");
-    log(std::string("corvana-backend listening on ") + options->listenHost + ":" +
-        std::to_string(options->listenPort) + " with the " + upstreamName(options->upstream) +
-        " upstream");
+    Log::write(std::string("corvana-backend listening on ") + options->listenHost + ":" +
+               std::to_string(options->listenPort) + " with the " +
+               upstreamName(options->upstream) + " upstream");
     server.start();
 
     net::signal_set stopSignals(context, SIGINT, SIGTERM);
     stopSignals.async_wait([&](const boost::system::error_code&, int) { context.stop(); });
     context.run();
-    log("corvana-backend stopped");
+    Log::write("corvana-backend stopped");
     return EXIT_SUCCESS;
 }

@@ -14,12 +14,6 @@ QString systemError(const char* step) {
            QString::fromLocal8Bit(std::strerror(errno));
 }
 
-bool fail(QString* error, const QString& reason) {
-    if (error)
-        *error = reason;
-    return false;
-}
-
 bool writeAll(int fd, QByteArrayView bytes) {
     const char* data = bytes.data();
     qsizetype left = bytes.size();
@@ -46,17 +40,17 @@ bool syncDirectory(const QString& directory) {
 }
 } // namespace
 
-bool AtomicFile::write(const QString& path, QByteArrayView bytes, QString* error) {
+Result<void> AtomicFile::write(const QString& path, QByteArrayView bytes) {
     const QFileInfo target(path);
     const QString directory = target.absolutePath();
     if (!QDir().mkpath(directory))
-        return fail(error, QStringLiteral("cannot create folder ") + directory);
+        return Failure{QStringLiteral("cannot create folder ") + directory};
 
     QByteArray temporaryPath = QFile::encodeName(directory + QStringLiteral("/.") +
                                                  target.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail(error, systemError("create temporary file"));
+        return Failure{systemError("create temporary file")};
 
     const bool written = writeAll(fd, bytes);
     const QString writeError = written ? QString() : systemError("write");
@@ -65,15 +59,22 @@ bool AtomicFile::write(const QString& path, QByteArrayView bytes, QString* error
     ::close(fd);
     if (!written || !synced) {
         ::unlink(temporaryPath.constData());
-        return fail(error, written ? syncError : writeError);
+        return Failure{written ? syncError : writeError};
     }
     if (::rename(temporaryPath.constData(),
                  QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         const QString renameError = systemError("rename");
         ::unlink(temporaryPath.constData());
-        return fail(error, renameError);
+        return Failure{renameError};
     }
     if (!syncDirectory(directory))
-        return fail(error, systemError("fsync folder"));
-    return true;
+        return Failure{systemError("fsync folder")};
+    return {};
+}
+
+bool AtomicFile::write(const QString& path, QByteArrayView bytes, QString* error) {
+    const Result<void> written = write(path, bytes);
+    if (!written)
+        *error = written.error();
+    return written.ok();
 }

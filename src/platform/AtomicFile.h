@@ -5,11 +5,15 @@
 // folder, are flushed to disk, renamed over the target, and the folder itself
 // is flushed so that the rename survives too.
 
+#include "platform/Result.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 namespace AtomicFile {
-// Creates the folder when missing. On failure returns false, sets *error to a
-// one-line reason and leaves any existing file untouched.
-bool write(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+// Creates the folder when missing. A failure carries a one-line reason and
+// leaves any existing file untouched.
+Result<void> write(const QString& path, QByteArrayView bytes);
+// The same, telling success as true and the reason of a failure in *error.
+bool write(const QString& path, QByteArrayView bytes, QString* error);
 } // namespace AtomicFile

@@ -1,8 +1,8 @@
 #include "platform/BuildSettings.h"
 
-#include "platform/AppPaths.h"
 #include "BuildSettingsDefaults.h"
-#include "platform/Console.h"
+#include "platform/AppPaths.h"
+#include "platform/Logging.h"
 
 #include <QFile>
 #include <QHash>
@@ -143,8 +143,9 @@ QHash<QString, QString> readSettingsFile(const QString& path) {
 void apply(BuildSettings& settings, const Setting& setting, const QString& value,
            const QString& source) {
     if (!isAcceptable(setting.kind, value)) {
-        Console::log(QStringLiteral("Build setting %1 from %2 is not acceptable and is ignored")
-                         .arg(QLatin1String(setting.name), source));
+        qCInfo(lcPlatform).noquote()
+            << QStringLiteral("Build setting %1 from %2 is not acceptable and is ignored")
+                   .arg(QLatin1String(setting.name), source);
         return;
     }
     setting.assign(settings, value);

@@ -2,7 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
+#include "platform/Logging.h"
 #include "platform/plist/BinaryPropertyList.h"
 
 #include <QDateTime>
@@ -18,26 +18,24 @@ DefaultsStore& DefaultsStore::standard() {
     return store;
 }
 
-std::optional<PlistDictionary> DefaultsStore::readFile(const QString& filePath, QString* error) {
+Result<PlistDictionary> DefaultsStore::readFile(const QString& filePath) {
     QFile file(filePath);
     if (!file.exists())
         return PlistDictionary();
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    std::optional<PlistValue> root = BinaryPropertyList::decode(file.readAll(), error);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{file.errorString()};
+    QString error;
+    std::optional<PlistValue> root = BinaryPropertyList::decode(file.readAll(), &error);
     if (!root)
-        return std::nullopt;
+        return Failure{error};
     if (PlistDictionary* values = root->dictionary())
         return std::move(*values);
-    *error = QStringLiteral("the top level is not a dictionary");
-    return std::nullopt;
+    return Failure{QStringLiteral("the top level is not a dictionary")};
 }
 
 void DefaultsStore::load() {
-    QString reason;
-    if (std::optional<PlistDictionary> values = readFile(m_filePath, &reason)) {
+    Result<PlistDictionary> values = readFile(m_filePath);
+    if (values) {
         m_values = std::move(*values);
         return;
     }
@@ -46,11 +44,11 @@ void DefaultsStore::load() {
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = m_filePath + QLatin1Char('.') + stamp + QStringLiteral(".corrupt");
     const bool moved = QFile::rename(m_filePath, aside);
-    Console::log(
-        QStringLiteral("Preferences file %1 is unreadable (%2); %3")
-            .arg(m_filePath, reason,
-                 moved ? QStringLiteral("kept as ") + aside
-                       : QStringLiteral("could not move it aside, changes will not be saved")));
+    qCInfo(lcPlatform).noquote()
+        << QStringLiteral("Preferences file %1 is unreadable (%2); %3")
+               .arg(m_filePath, values.error(),
+                    moved ? QStringLiteral("kept as ") + aside
+                          : QStringLiteral("could not move it aside, changes will not be saved"));
     if (!moved)
         m_filePath.clear();
 }
@@ -94,14 +92,13 @@ bool DefaultsStore::persist() {
     if (m_filePath.isEmpty())
         return false;
     const std::optional<QByteArray> bytes = BinaryPropertyList::encode(PlistValue(m_values));
-    QString error;
     if (!bytes) {
-        Console::log(QStringLiteral("Preferences not saved: a value nests too deeply"));
+        qCInfo(lcPlatform).noquote()
+            << QStringLiteral("Preferences not saved: a value nests too deeply");
         return false;
     }
-    if (!AtomicFile::write(m_filePath, *bytes, &error)) {
-        Console::log(QStringLiteral("Preferences not saved: ") + error);
-        return false;
-    }
-    return true;
+    const Result<void> written = AtomicFile::write(m_filePath, *bytes);
+    if (!written)
+        qCInfo(lcPlatform).noquote() << QStringLiteral("Preferences not saved: ") + written.error();
+    return written.ok();
 }

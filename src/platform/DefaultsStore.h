@@ -6,6 +6,7 @@
 // aside with a ".corrupt" suffix and logged, never silently overwritten.
 // Main thread only.
 
+#include "platform/Result.h"
 #include "platform/plist/PlistValue.h"
 
 #include <QString>
@@ -22,8 +23,8 @@ public:
     static DefaultsStore& standard();
 
     // Reads a store file without opening the store: its values (empty when the
-    // file does not exist), or nullopt with a one-line reason when it is unreadable.
-    static std::optional<PlistDictionary> readFile(const QString& filePath, QString* error);
+    // file does not exist), or a one-line reason when it is unreadable.
+    static Result<PlistDictionary> readFile(const QString& filePath);
 
     QString filePath() const { return m_filePath; }
 

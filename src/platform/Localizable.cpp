@@ -1,6 +1,6 @@
 #include "platform/Localizable.h"
 
-#include "platform/Console.h"
+#include "platform/Logging.h"
 
 #include <QLocale>
 #include <QTranslator>
@@ -14,7 +14,7 @@ bool Localizable::install() {
     auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
     if (!translator->load(QLocale(), QStringLiteral("corvana"), QStringLiteral("_"), folder) &&
         !translator->load(QStringLiteral("corvana_en"), folder)) {
-        Console::log(QStringLiteral("The string table could not be loaded"));
+        qCInfo(lcPlatform).noquote() << QStringLiteral("The string table could not be loaded");
         return false;
     }
     QCoreApplication::installTranslator(translator.release());

@@ -3,7 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/BuildSettings.h"
-#include "platform/Console.h"
+#include "platform/Logging.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -138,10 +138,10 @@ void RemoteConfigService::activate(ActivateCompletion completion) {
     if (changed) {
         m_active = std::move(*m_fetched);
         m_fetched.reset();
-        QString reason;
-        if (!AtomicFile::write(m_storageFile, toJson(m_active), &reason)) {
-            error = QStringLiteral("the values could not be kept for the next run: ") + reason;
-            Console::log(QStringLiteral("Remote configuration: ") + *error);
+        if (const Result<void> kept = AtomicFile::write(m_storageFile, toJson(m_active)); !kept) {
+            error =
+                QStringLiteral("the values could not be kept for the next run: ") + kept.error();
+            qCInfo(lcRemoteConfig).noquote() << QStringLiteral("Remote configuration: ") + *error;
         }
     }
     runLater([completion = std::move(completion), changed, error] { completion(changed, error); });
@@ -172,8 +172,9 @@ void RemoteConfigService::readKeptValues() {
     if (file.open(QIODevice::ReadOnly))
         kept = parseValues(file.readAll());
     if (!kept) {
-        Console::log(QStringLiteral("Kept remote configuration values in ") + m_storageFile +
-                     QStringLiteral(" are unreadable and are ignored"));
+        qCInfo(lcRemoteConfig).noquote() << QStringLiteral("Kept remote configuration values in ") +
+                                                m_storageFile +
+                                                QStringLiteral(" are unreadable and are ignored");
         return;
     }
     m_active = std::move(*kept);

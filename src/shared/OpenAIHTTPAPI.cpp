@@ -1,12 +1,12 @@
 #include "shared/OpenAIHTTPAPI.h"
 
+#include "platform/RemoteConfigService.h"
 #include "shared/AIModel.h"
 #include "shared/BackendExchange.h"
-#include "platform/Console.h"
 #include "shared/GlobalSettings.h"
-#include "platform/RemoteConfigService.h"
 #include "shared/RemoteConfigValues.h"
 #include "shared/RequestToken.h"
+#include "shared/SharedLogging.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,7 +64,7 @@ void OpenAIHTTPAPI::fetchRequestToken(Messages messages, Next next, Completion c
                          next = std::move(next),
                          completion = std::move(completion)](const RequestToken::Outcome& outcome) {
                             if (outcome.transportError)
-                                Console::log(errorLine + *outcome.transportError);
+                                qCInfo(lcClients).noquote() << errorLine + *outcome.transportError;
                             next(messages, outcome.token, completion);
                         });
 }
@@ -77,14 +77,15 @@ void OpenAIHTTPAPI::callOpenAICorvanaAPI(const Messages& messages, std::int64_t 
          completion = std::move(completion)](const BackendExchange::Result& result) {
             if (result.transportError) {
                 completion(std::nullopt);
-                Console::log(errorLine + *result.transportError);
+                qCInfo(lcClients).noquote() << errorLine + *result.transportError;
                 return;
             }
             const std::optional<GPTResponse> answer = GPTResponse::decoded(result.body);
-            Console::log(QStringLiteral("Success in callOpenAICorvanaAPI response ") +
-                         (answer ? answer->description() : QStringLiteral("nil")) +
-                         QLatin1Char(' ') + QString::fromUtf8(result.body) + QLatin1Char(' ') +
-                         QString::number(result.body.size()) + QStringLiteral(" bytes"));
+            qCInfo(lcClients).noquote()
+                << QStringLiteral("Success in callOpenAICorvanaAPI response ") +
+                       (answer ? answer->description() : QStringLiteral("nil")) + QLatin1Char(' ') +
+                       QString::fromUtf8(result.body) + QLatin1Char(' ') +
+                       QString::number(result.body.size()) + QStringLiteral(" bytes");
             completion(answer);
         });
 }

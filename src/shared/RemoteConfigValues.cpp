@@ -1,7 +1,7 @@
 #include "shared/RemoteConfigValues.h"
 
 #include "platform/BuildSettings.h"
-#include "platform/Console.h"
+#include "platform/Logging.h"
 #include "platform/RemoteConfigService.h"
 
 #include <QCoreApplication>
@@ -18,10 +18,12 @@ RemoteConfigValues::RemoteConfigValues(RemoteConfigService& service, QObject* pa
     m_service.fetch([fetchingService, self](RemoteConfigService::FetchStatus,
                                             const std::optional<QString>& error) {
         if (error) {
-            Console::log(QStringLiteral("Uh-oh. Got an error fetching remote values ") + *error);
+            qCInfo(lcRemoteConfig).noquote()
+                << QStringLiteral("Uh-oh. Got an error fetching remote values ") + *error;
         } else {
             fetchingService->activate([](bool, const std::optional<QString>&) {
-                Console::log(QStringLiteral("Retrieved values from the cloud!"));
+                qCInfo(lcRemoteConfig).noquote()
+                    << QStringLiteral("Retrieved values from the cloud!");
             });
         }
         if (!self)

@@ -17,8 +17,8 @@ TEST(AtomicFile, CreatesFoldersAndReplacesContentWithoutLeavingTemporaries) {
     QTemporaryDir root;
     const QString path = root.path() + QStringLiteral("/a/b/file.bin");
 
-    ASSERT_TRUE(AtomicFile::write(path, QByteArrayLiteral("first")));
-    ASSERT_TRUE(AtomicFile::write(path, QByteArrayLiteral("second, longer")));
+    ASSERT_TRUE(AtomicFile::write(path, QByteArrayLiteral("first")).ok());
+    ASSERT_TRUE(AtomicFile::write(path, QByteArrayLiteral("second, longer")).ok());
 
     EXPECT_EQ(readFile(path), QByteArrayLiteral("second, longer"));
     const QStringList entries =
@@ -32,9 +32,9 @@ TEST(AtomicFile, FailureLeavesTheOldFileAndReportsWhy) {
     // A folder in the way of the rename: the write must fail and say so.
     const QString blocked = root.path() + QStringLiteral("/blocked");
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
-    QString error;
-    EXPECT_FALSE(AtomicFile::write(blocked, QByteArrayLiteral("x"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<void> written = AtomicFile::write(blocked, QByteArrayLiteral("x"));
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.error().isEmpty());
     EXPECT_TRUE(QFileInfo(blocked).isDir());
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }

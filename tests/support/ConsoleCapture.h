@@ -1,9 +1,10 @@
 #pragma once
 
-// Captures the console log of a test: while an instance lives, Console::log
-// writes to a temporary file whose lines the test can read.
+// Captures the log lines of a test: while an instance lives, the lines of the
+// corvana categories (see platform/Logging.h) go to a temporary file whose
+// lines the test can read.
 
-#include "platform/Console.h"
+#include "platform/Logging.h"
 
 #include <QFile>
 #include <QStringList>
@@ -16,10 +17,10 @@ public:
     ConsoleCapture() {
         m_file.open();
         m_stream = std::fopen(QFile::encodeName(m_file.fileName()).constData(), "a");
-        Console::setStream(m_stream);
+        m_previous = Logging::setStream(m_stream);
     }
     ~ConsoleCapture() {
-        Console::setStream(nullptr);
+        Logging::setStream(m_previous);
         std::fclose(m_stream);
     }
     ConsoleCapture(const ConsoleCapture&) = delete;
@@ -36,4 +37,5 @@ public:
 private:
     QTemporaryFile m_file;
     std::FILE* m_stream = nullptr;
+    std::FILE* m_previous = nullptr;
 };

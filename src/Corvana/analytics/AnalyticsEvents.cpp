@@ -1,6 +1,6 @@
 #include "analytics/AnalyticsEvents.h"
 
-#include "platform/Console.h"
+#include "AppLogging.h"
 #include "platform/analytics/AnalyticsReporter.h"
 
 #include <algorithm>
@@ -42,8 +42,9 @@ void logAnalyticsEvent(const QString& eventId) {
             return eventId == QLatin1String(entry.id);
         });
     if (event == catalogue.end()) {
-        Console::log(QStringLiteral("Analytics event ") + eventId +
-                     QStringLiteral(" is not in the catalogue and is not sent"));
+        qCInfo(lcAnalytics).noquote()
+            << QStringLiteral("Analytics event ") + eventId +
+                   QStringLiteral(" is not in the catalogue and is not sent");
         return;
     }
     AnalyticsReporter* reporter = AnalyticsReporter::configured();

@@ -1,6 +1,6 @@
 #include "chat/ExternalLink.h"
 
-#include "platform/Console.h"
+#include "AppLogging.h"
 
 #include <QDesktopServices>
 
@@ -12,8 +12,8 @@ bool ExternalLink::isAllowed(const QUrl& url) {
 
 void ExternalLink::open(const QUrl& url) {
     if (!isAllowed(url)) {
-        Console::log(QStringLiteral("[CHAT] A link with the scheme \"") + url.scheme() +
-                     QStringLiteral("\" is not opened"));
+        qCInfo(lcChat).noquote() << QStringLiteral("[CHAT] A link with the scheme \"") +
+                                        url.scheme() + QStringLiteral("\" is not opened");
         return;
     }
     QDesktopServices::openUrl(url);

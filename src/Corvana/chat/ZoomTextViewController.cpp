@@ -1,13 +1,13 @@
 #include "chat/ZoomTextViewController.h"
 #include "platform/SystemColors.h"
 
-#include "platform/ui/AlertController.h"
-#include "platform/Console.h"
-#include "platform/ui/LayoutResource.h"
+#include "AppLogging.h"
+#include "chat/ExternalLink.h"
 #include "platform/Localizable.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/LayoutResource.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Symbols.h"
-#include "chat/ExternalLink.h"
 #include "rendering/UtilityFunctions.h"
 
 #include <QAbstractButton>
@@ -43,8 +43,8 @@ ZoomTextViewController* ZoomTextViewController::instantiate() {
         content->findChild<QAbstractButton*>(QStringLiteral("copyButton")) &&
         content->findChild<QAbstractButton*>(QStringLiteral("closeButton"));
     if (!complete) {
-        Console::log(QStringLiteral(
-            "Layout resource \"Supplemental/ZoomTextViewController\" lacks a view of the screen"));
+        qCInfo(lcChat).noquote() << QStringLiteral(
+            "Layout resource \"Supplemental/ZoomTextViewController\" lacks a view of the screen");
         return nullptr;
     }
     return new ZoomTextViewController(content.release());

@@ -1,9 +1,9 @@
 #include "clients/ImageRequest.h"
 
 #include "shared/BackendExchange.h"
-#include "platform/Console.h"
 #include "shared/JSONText.h"
 #include "shared/RequestToken.h"
+#include "shared/SharedLogging.h"
 
 #include <QJsonDocument>
 
@@ -13,9 +13,9 @@ void fetchToken(const QUrl& tokenURL, std::function<void(std::int64_t token)> ne
     RequestToken::fetch(BackendExchange::network(), tokenURL, RequestToken::Variant::Post,
                         [next = std::move(next)](const RequestToken::Outcome& outcome) {
                             if (outcome.transportError)
-                                Console::log(
-                                    QStringLiteral("Error in callOpenAICorvanaAPI response ") +
-                                    *outcome.transportError);
+                                qCInfo(lcClients).noquote()
+                                    << QStringLiteral("Error in callOpenAICorvanaAPI response ") +
+                                           *outcome.transportError;
                             next(outcome.token);
                         });
 }

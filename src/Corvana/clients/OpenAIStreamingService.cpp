@@ -1,13 +1,13 @@
 #include "clients/OpenAIStreamingService.h"
 
-#include "shared/BackendExchange.h"
+#include "clients/StreamParsingQueue.h"
+#include "clients/StreamingRequestBody.h"
 #include "platform/BuildSettings.h"
-#include "platform/Console.h"
+#include "shared/BackendExchange.h"
 #include "shared/GlobalSettings.h"
 #include "shared/RemoteConfigValues.h"
 #include "shared/RequestToken.h"
-#include "clients/StreamParsingQueue.h"
-#include "clients/StreamingRequestBody.h"
+#include "shared/SharedLogging.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,8 +81,9 @@ void OpenAIStreamingService::startTurn(BodyBuilder buildBody) {
         m_network, m_tokenURL, RequestToken::Variant::Get,
         [self, turn, buildBody = std::move(buildBody)](const RequestToken::Outcome& outcome) {
             if (outcome.transportError) {
-                Console::log(QStringLiteral("Error in callOpenAICorvanaAPI response ") +
-                             *outcome.transportError);
+                qCInfo(lcClients).noquote()
+                    << QStringLiteral("Error in callOpenAICorvanaAPI response ") +
+                           *outcome.transportError;
             }
             if (!self || self->m_turn != turn)
                 return;

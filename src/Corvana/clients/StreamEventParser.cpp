@@ -1,6 +1,6 @@
 #include "clients/StreamEventParser.h"
 
-#include "platform/Console.h"
+#include "AppLogging.h"
 
 #include <QChar>
 #include <QJsonArray>
@@ -217,7 +217,8 @@ void StreamEventParser::handlePayload(QByteArrayView payload, Pass& pass) {
     const QJsonValue responseId = object.value(QLatin1String("response_id"));
     if (responseId.isString()) {
         m_responseId = responseId.toString();
-        Console::log(QStringLiteral("[STREAM] Parsed response_id from SSE: ") + *m_responseId);
+        qCInfo(lcStream).noquote()
+            << QStringLiteral("[STREAM] Parsed response_id from SSE: ") + *m_responseId;
         return;
     }
     const QJsonArray choices = object.value(QLatin1String("choices")).toArray();

@@ -1,6 +1,6 @@
 #include "clients/StreamingRequestBody.h"
 
-#include "platform/Console.h"
+#include "AppLogging.h"
 
 #include <QJsonArray>
 
@@ -92,11 +92,13 @@ QJsonObject StreamingRequestBody::text(const Common& common, const std::vector<M
                                   QStringLiteral("user"),
                                   withInstruction(lastUserContent(messages), instruction))});
         body.insert(previousResponseIdKey, *previousResponseId);
-        Console::log(QStringLiteral("[STREAM] Using previous_response_id=") + *previousResponseId +
-                     QStringLiteral(", sending only new user message"));
+        qCInfo(lcStream).noquote() << QStringLiteral("[STREAM] Using previous_response_id=") +
+                                          *previousResponseId +
+                                          QStringLiteral(", sending only new user message");
     } else {
-        Console::log(QStringLiteral("[STREAM] No previous_response_id, sending full history (") +
-                     QString::number(messages.size()) + QStringLiteral(" messages)"));
+        qCInfo(lcStream).noquote()
+            << QStringLiteral("[STREAM] No previous_response_id, sending full history (") +
+                   QString::number(messages.size()) + QStringLiteral(" messages)");
         QJsonArray array = history(messages);
         if (!array.isEmpty()) {
             QJsonObject last = array.last().toObject();
@@ -122,15 +124,17 @@ QJsonObject StreamingRequestBody::pictures(const Common& common, const QString& 
     if (responsesStyle && previousResponseId) {
         body.insert(inputKey, QJsonArray{userMessage});
         body.insert(previousResponseIdKey, *previousResponseId);
-        Console::log(QStringLiteral("[STREAM][IMAGES] Using previous_response_id=") +
-                     *previousResponseId + QStringLiteral(", sending only new user message with ") +
-                     pictureCount + QStringLiteral(" image(s)"));
+        qCInfo(lcStream).noquote()
+            << QStringLiteral("[STREAM][IMAGES] Using previous_response_id=") +
+                   *previousResponseId + QStringLiteral(", sending only new user message with ") +
+                   pictureCount + QStringLiteral(" image(s)");
     } else {
         if (responsesStyle) {
-            Console::log(
-                QStringLiteral("[STREAM][IMAGES] No previous_response_id, sending full history (") +
-                QString::number(messages.size()) + QStringLiteral(" messages) + ") + pictureCount +
-                QStringLiteral(" image(s)"));
+            qCInfo(lcStream).noquote()
+                << QStringLiteral(
+                       "[STREAM][IMAGES] No previous_response_id, sending full history (") +
+                       QString::number(messages.size()) + QStringLiteral(" messages) + ") +
+                       pictureCount + QStringLiteral(" image(s)");
         }
         QJsonArray array = history(messages);
         array.append(userMessage);

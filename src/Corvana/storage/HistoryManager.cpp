@@ -1,8 +1,8 @@
 #include "storage/HistoryManager.h"
 
+#include "AppLogging.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
 #include "platform/DefaultsStore.h"
 #include "storage/StoredFileName.h"
 #include "storage/UnreadableStoredValue.h"
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 namespace {
 const QString historyKey = QStringLiteral("historyItems");
@@ -68,7 +69,7 @@ void HistoryManager::addItem(HistoryItemType type, const QImage& image, const QS
     const QString fileName = newUuidText() + QStringLiteral(".jpg");
     // The entry is recorded even without its picture; the picture then loads as nothing.
     if (const std::optional<QByteArray> jpeg = jpegBytes(image))
-        AtomicFile::write(m_documentsDirectory + QLatin1Char('/') + fileName, *jpeg);
+        std::ignore = AtomicFile::write(m_documentsDirectory + QLatin1Char('/') + fileName, *jpeg);
     saveHistoryItem(HistoryItem{itemId, type, fileName, prompt, response,
                                 QDateTime::currentDateTimeUtc(), style, std::nullopt,
                                 std::nullopt});
@@ -130,9 +131,10 @@ void HistoryManager::clearHistory() {
         entry.increment(error);
     }
     if (error)
-        Console::log(QStringLiteral("Error clearing history files: ") +
-                     QFile::decodeName(failedPath.c_str()) + QStringLiteral(": ") +
-                     QString::fromStdString(error.message()));
+        qCInfo(lcStorage).noquote() << QStringLiteral("Error clearing history files: ") +
+                                           QFile::decodeName(failedPath.c_str()) +
+                                           QStringLiteral(": ") +
+                                           QString::fromStdString(error.message());
 }
 
 std::vector<HistoryItem> HistoryManager::loadHistoryItems() const {

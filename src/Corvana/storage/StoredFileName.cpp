@@ -1,6 +1,6 @@
 #include "storage/StoredFileName.h"
 
-#include "platform/Console.h"
+#include "AppLogging.h"
 
 bool StoredFileName::isPlain(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String("..")) &&
@@ -13,7 +13,7 @@ std::optional<QString> StoredFileName::pathInFolder(const QString& folder, const
         return folder + QLatin1Char('/') + name;
     QString shown = name;
     shown.replace(QChar(u'\0'), QLatin1String("\\0"));
-    Console::log(
-        QStringLiteral("Skipped a stored file name that is not a plain name: \"%1\"").arg(shown));
+    qCInfo(lcStorage).noquote()
+        << QStringLiteral("Skipped a stored file name that is not a plain name: \"%1\"").arg(shown);
     return std::nullopt;
 }

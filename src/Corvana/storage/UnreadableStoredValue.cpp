@@ -1,8 +1,8 @@
 #include "storage/UnreadableStoredValue.h"
 
+#include "AppLogging.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
 #include "platform/DefaultsStore.h"
 #include "platform/plist/BinaryPropertyList.h"
 
@@ -30,13 +30,15 @@ bool UnreadableStoredValue::keepAside(const DefaultsStore& defaults, const QStri
     const QString path = asideFolder(defaults) + QLatin1Char('/') + key + QLatin1Char('.') + stamp +
                          QStringLiteral(".corrupt.") +
                          (isData ? extension : QStringLiteral("plist"));
-    QString error = QStringLiteral("the value cannot be encoded");
-    if (bytes && AtomicFile::write(path, *bytes, &error)) {
-        Console::log(QStringLiteral("Kept the unreadable value of \"%1\" as %2").arg(key, path));
+    const Result<void> kept = bytes ? AtomicFile::write(path, *bytes)
+                                    : Failure{QStringLiteral("the value cannot be encoded")};
+    if (kept) {
+        qCInfo(lcStorage).noquote()
+            << QStringLiteral("Kept the unreadable value of \"%1\" as %2").arg(key, path);
         return true;
     }
-    Console::log(QStringLiteral("Could not keep the unreadable value of \"%1\" (%2); it is not "
-                                "replaced")
-                     .arg(key, error));
+    qCInfo(lcStorage).noquote()
+        << QStringLiteral("Could not keep the unreadable value of \"%1\" (%2); it is not replaced")
+               .arg(key, kept.error());
     return false;
 }

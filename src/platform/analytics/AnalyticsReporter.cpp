@@ -1,7 +1,7 @@
 #include "platform/analytics/AnalyticsReporter.h"
 
 #include "platform/AppPaths.h"
-#include "platform/Console.h"
+#include "platform/Logging.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -50,6 +50,6 @@ void FileAnalyticsReporter::logEvent(const QString& name, const Parameters& para
                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                          file.write(line) == line.size();
     if (!written)
-        Console::log(QStringLiteral("Analytics event not recorded in ") + m_filePath +
-                     QStringLiteral(": ") + file.errorString());
+        qCInfo(lcPlatform).noquote() << QStringLiteral("Analytics event not recorded in ") +
+                                            m_filePath + QStringLiteral(": ") + file.errorString();
 }

@@ -1,6 +1,6 @@
 #include "platform/ui/LayoutResource.h"
 
-#include "platform/Console.h"
+#include "platform/Logging.h"
 #include "platform/ui/SegmentedControl.h"
 
 #include <QFile>
@@ -49,14 +49,16 @@ QWidget* LayoutResource::instantiate(const QString& resource, const QString& ide
     const QString name = resource + QLatin1Char('/') + identifier;
     QFile file(path(resource, identifier));
     if (!file.open(QIODevice::ReadOnly)) {
-        Console::log(QStringLiteral("Layout resource \"") + name + QStringLiteral("\" not found"));
+        qCInfo(lcPlatformUi).noquote()
+            << QStringLiteral("Layout resource \"") + name + QStringLiteral("\" not found");
         return nullptr;
     }
     LayoutLoader loader(customWidgets);
     QWidget* widget = loader.load(&file, parent);
     if (!widget)
-        Console::log(QStringLiteral("Layout resource \"") + name +
-                     QStringLiteral("\" could not be loaded: ") + loader.errorString());
+        qCInfo(lcPlatformUi).noquote() << QStringLiteral("Layout resource \"") + name +
+                                              QStringLiteral("\" could not be loaded: ") +
+                                              loader.errorString();
     return widget;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/ui/PictureLibrary.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
+#include "platform/Logging.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -32,24 +32,18 @@ QString freePictureName(const QDir& folder) {
     }
 }
 
-bool writePicture(const QImage& image, const QString& folder, QString* error) {
-    if (image.isNull()) {
-        *error = QStringLiteral("empty picture");
-        return false;
-    }
+Result<void> writePicture(const QImage& image, const QString& folder) {
+    if (image.isNull())
+        return Failure{QStringLiteral("empty picture")};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        *error = QStringLiteral("the picture could not be encoded");
-        return false;
-    }
+    if (!image.save(&buffer, "PNG"))
+        return Failure{QStringLiteral("the picture could not be encoded")};
     const QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        *error = QStringLiteral("cannot create ") + folder;
-        return false;
-    }
-    return AtomicFile::write(freePictureName(dir), bytes, error);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return Failure{QStringLiteral("cannot create ") + folder};
+    return AtomicFile::write(freePictureName(dir), bytes);
 }
 
 // One picture at a time: choosing a free name and writing it must not
@@ -80,10 +74,11 @@ void PictureLibrary::setFolderForTesting(const QString& path) {
 // main thread; only the completion comes back to it.
 void PictureLibrary::save(const QImage& image, std::function<void(bool saved)> completion) {
     savingQueue()->start([image, target = folder(), completion = std::move(completion)] {
-        QString error;
-        const bool saved = writePicture(image, target, &error);
+        const Result<void> written = writePicture(image, target);
+        const bool saved = written.ok();
         if (!saved)
-            Console::log(QStringLiteral("Saving the picture failed: ") + error);
+            qCInfo(lcPlatformUi).noquote()
+                << QStringLiteral("Saving the picture failed: ") + written.error();
         if (completion) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [completion, saved] { completion(saved); },

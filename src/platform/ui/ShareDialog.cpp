@@ -1,8 +1,8 @@
 #include "platform/ui/ShareDialog.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
 #include "platform/Localizable.h"
+#include "platform/Logging.h"
 #include "platform/ui/Symbols.h"
 
 #include <QBuffer>
@@ -36,14 +36,11 @@ std::optional<QByteArray> pngBytes(const QImage& image) {
     return bytes;
 }
 
-bool writePicture(const QImage& image, const QString& path, QString* error) {
+Result<void> writePicture(const QImage& image, const QString& path) {
     const std::optional<QByteArray> bytes = pngBytes(image);
-    if (!bytes) {
-        if (error)
-            *error = QStringLiteral("The picture could not be encoded");
-        return false;
-    }
-    return AtomicFile::write(path, *bytes, error);
+    if (!bytes)
+        return Failure{QStringLiteral("The picture could not be encoded")};
+    return AtomicFile::write(path, *bytes);
 }
 
 // "<base>.<suffix>" in folder, or "<base> 2.<suffix>", "<base> 3.<suffix>" ...
@@ -124,31 +121,31 @@ ShareDialog::SaveTarget ShareDialog::saveTarget(const QList<ShareItem>& items) {
     return pictureCount == 1 ? SaveTarget::PictureFile : SaveTarget::TextFile;
 }
 
-QStringList ShareDialog::saveIntoFolder(const QList<ShareItem>& items, const QString& folder,
-                                        QString* error) {
+Result<QStringList> ShareDialog::saveIntoFolder(const QList<ShareItem>& items,
+                                                const QString& folder) {
     const QDir dir(folder);
     QStringList written;
     if (const QString text = joinedText(items); !text.isEmpty()) {
         const QString path =
             freePath(dir, Localizable::tr("Shared Text"), QStringLiteral("txt"), written);
-        if (!AtomicFile::write(path, text.toUtf8(), error))
-            return written;
+        if (const Result<void> saved = AtomicFile::write(path, text.toUtf8()); !saved)
+            return Failure{saved.error()};
         written.append(path);
     }
     for (const QImage& image : pictures(items)) {
         const QString path =
             freePath(dir, Localizable::tr("Shared Picture"), QStringLiteral("png"), written);
-        if (!writePicture(image, path, error))
-            return written;
+        if (const Result<void> saved = writePicture(image, path); !saved)
+            return Failure{saved.error()};
         written.append(path);
     }
     return written;
 }
 
-bool ShareDialog::saveToFile(const QList<ShareItem>& items, const QString& path, QString* error) {
+Result<void> ShareDialog::saveToFile(const QList<ShareItem>& items, const QString& path) {
     if (saveTarget(items) == SaveTarget::PictureFile)
-        return writePicture(pictures(items).first(), path, error);
-    return AtomicFile::write(path, joinedText(items).toUtf8(), error);
+        return writePicture(pictures(items).first(), path);
+    return AtomicFile::write(path, joinedText(items).toUtf8());
 }
 
 void ShareDialog::copy() {
@@ -179,13 +176,10 @@ void ShareDialog::saveAs() {
     }
     const QList<ShareItem> items = m_items;
     connect(dialog, &QFileDialog::fileSelected, dialog, [items, target](const QString& path) {
-        QString error;
-        if (target == SaveTarget::Folder)
-            saveIntoFolder(items, path, &error);
-        else
-            saveToFile(items, path, &error);
+        const QString error = target == SaveTarget::Folder ? saveIntoFolder(items, path).error()
+                                                           : saveToFile(items, path).error();
         if (!error.isEmpty())
-            Console::log(QStringLiteral("Share: saving failed: ") + error);
+            qCInfo(lcPlatformUi).noquote() << QStringLiteral("Share: saving failed: ") + error;
     });
     dialog->open();
 }

@@ -5,6 +5,8 @@
 // e-mail. The decisions (what goes to the clipboard, the mail link, which
 // files are written) are plain functions so they can be checked directly.
 
+#include "platform/Result.h"
+
 #include <QImage>
 #include <QList>
 #include <QMenu>
@@ -40,13 +42,11 @@ public:
     static SaveTarget saveTarget(const QList<ShareItem>& items);
     // Writes the joined text as a .txt file and every picture as a .png file
     // into `folder` under names that are not taken yet. Returns the paths
-    // written; on a failure sets *error and stops (error stays untouched on success).
-    static QStringList saveIntoFolder(const QList<ShareItem>& items, const QString& folder,
-                                      QString* error = nullptr);
+    // written; a failure stops the saving (the files written before it stay).
+    static Result<QStringList> saveIntoFolder(const QList<ShareItem>& items, const QString& folder);
     // Writes the items to one file chosen by the user: the picture as PNG
     // when saveTarget() is PictureFile, else the joined text as UTF-8.
-    static bool saveToFile(const QList<ShareItem>& items, const QString& path,
-                           QString* error = nullptr);
+    static Result<void> saveToFile(const QList<ShareItem>& items, const QString& path);
 
 private:
     ShareDialog(QWidget* anchor, QList<ShareItem> items);

@@ -1,6 +1,6 @@
 #include "platform/ui/Symbols.h"
 
-#include "platform/Console.h"
+#include "platform/Logging.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -81,7 +81,8 @@ const QHash<QString, QString>& symbolTable() {
 }
 
 void logUnknown(const QString& name) {
-    Console::log(QStringLiteral("Unknown symbol \"") + name + QStringLiteral("\""));
+    qCInfo(lcPlatformUi).noquote()
+        << QStringLiteral("Unknown symbol \"") + name + QStringLiteral("\"");
 }
 
 // The symbol's shape scaled to fit `pixels` (centred, aspect kept), painted
@@ -189,8 +190,9 @@ QPixmap Symbols::pixmap(const QString& name, const QColor& tint, QSize size,
     if (!QPixmapCache::find(cacheKey, &drawn)) {
         drawn = render(path, colour, pixels);
         if (drawn.isNull()) {
-            Console::log(QStringLiteral("Symbol \"") + name +
-                         QStringLiteral("\" could not be drawn from ") + path);
+            qCInfo(lcPlatformUi).noquote() << QStringLiteral("Symbol \"") + name +
+                                                  QStringLiteral("\" could not be drawn from ") +
+                                                  path;
             return {};
         }
         drawn.setDevicePixelRatio(devicePixelRatio);

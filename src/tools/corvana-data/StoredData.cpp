@@ -6,49 +6,45 @@
 
 namespace {
 template <typename Record>
-bool readRecords(const PlistDictionary& values, const QString& key, std::vector<Record>& records,
-                 QString* error) {
+Result<std::vector<Record>> readRecords(const PlistDictionary& values, const QString& key) {
     const PlistValue* stored = values.find(key);
     if (!stored)
-        return true;
+        return std::vector<Record>();
     const QByteArray* bytes = stored->data();
     std::optional<std::vector<Record>> decoded =
         bytes ? PlistRecords::decodeArray<Record>(*bytes) : std::nullopt;
-    if (!decoded) {
-        *error = QStringLiteral("the stored value \"%1\" cannot be decoded").arg(key);
-        return false;
-    }
-    records = std::move(*decoded);
-    return true;
+    if (!decoded)
+        return Failure{QStringLiteral("the stored value \"%1\" cannot be decoded").arg(key)};
+    return std::move(*decoded);
 }
 
-bool readHistory(const PlistDictionary& values, std::vector<HistoryItem>& items, QString* error) {
+Result<std::vector<HistoryItem>> readHistory(const PlistDictionary& values) {
     const PlistValue* stored = values.find(u"historyItems");
     if (!stored)
-        return true;
+        return std::vector<HistoryItem>();
     const QByteArray* bytes = stored->data();
     std::optional<std::vector<HistoryItem>> decoded =
         bytes ? HistoryItem::decodeList(*bytes) : std::nullopt;
-    if (!decoded) {
-        *error = QStringLiteral("the stored value \"historyItems\" cannot be decoded");
-        return false;
-    }
-    items = std::move(*decoded);
-    return true;
+    if (!decoded)
+        return Failure{QStringLiteral("the stored value \"historyItems\" cannot be decoded")};
+    return std::move(*decoded);
 }
 } // namespace
 
-std::optional<StoredData> StoredData::read(QString* error) {
+Result<StoredData> StoredData::read() {
     const QString file = AppPaths::preferencesFile();
-    const std::optional<PlistDictionary> values = DefaultsStore::readFile(file, error);
-    if (!values) {
-        *error = file + QStringLiteral(" cannot be read: ") + *error;
-        return std::nullopt;
-    }
-    StoredData data;
-    if (!readRecords(*values, QStringLiteral("allSavedChats"), data.chats, error) ||
-        !readRecords(*values, QStringLiteral("allSavedFavorites"), data.favorites, error) ||
-        !readHistory(*values, data.imageHistory, error))
-        return std::nullopt;
-    return data;
+    const Result<PlistDictionary> values = DefaultsStore::readFile(file);
+    if (!values)
+        return Failure{file + QStringLiteral(" cannot be read: ") + values.error()};
+    Result<std::vector<Chat>> chats = readRecords<Chat>(*values, QStringLiteral("allSavedChats"));
+    if (!chats)
+        return Failure{chats.error()};
+    Result<std::vector<Favorite>> favorites =
+        readRecords<Favorite>(*values, QStringLiteral("allSavedFavorites"));
+    if (!favorites)
+        return Failure{favorites.error()};
+    Result<std::vector<HistoryItem>> history = readHistory(*values);
+    if (!history)
+        return Failure{history.error()};
+    return StoredData{std::move(*chats), std::move(*favorites), std::move(*history)};
 }

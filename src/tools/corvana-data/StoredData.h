@@ -3,12 +3,10 @@
 // The chats, favourites and image history of a data directory, read from its
 // defaults store file without opening (or changing) the store.
 
+#include "platform/Result.h"
 #include "storage/Chat.h"
 #include "storage/HistoryItem.h"
 
-#include <QString>
-
-#include <optional>
 #include <vector>
 
 struct StoredData {
@@ -16,7 +14,7 @@ struct StoredData {
     std::vector<Favorite> favorites;
     std::vector<HistoryItem> imageHistory;
 
-    // Reads AppPaths::preferencesFile(); nullopt with a one-line reason when the file or one of the
+    // Reads AppPaths::preferencesFile(); a failure when the file or one of the
     // stored values cannot be read; missing values read as empty lists.
-    static std::optional<StoredData> read(QString* error);
+    static Result<StoredData> read();
 };

@@ -9,11 +9,11 @@
 // cannot be read or written, 2 bad usage or a malformed import file.
 
 #include "platform/AppPaths.h"
-#include "platform/Console.h"
+#include "platform/DefaultsStore.h"
+#include "platform/Logging.h"
+#include "shared/PlistRecords.h"
 #include "tools/corvana-data/DataExport.h"
 #include "tools/corvana-data/DataImport.h"
-#include "platform/DefaultsStore.h"
-#include "shared/PlistRecords.h"
 #include "tools/corvana-data/StoredData.h"
 
 #include <QCoreApplication>
@@ -69,10 +69,9 @@ int exportData(const Arguments& arguments) {
     const bool json = arguments.format == QLatin1String("json");
     if ((!json && arguments.format != QLatin1String("markdown")) || !arguments.files.isEmpty())
         return usage();
-    QString error;
-    const std::optional<StoredData> data = StoredData::read(&error);
+    const Result<StoredData> data = StoredData::read();
     if (!data)
-        return fail(failure, error);
+        return fail(failure, data.error());
     const QByteArray output = json ? DataExport::json(*data) : DataExport::markdown(*data).toUtf8();
     std::fwrite(output.constData(), 1, static_cast<std::size_t>(output.size()), stdout);
     return 0;
@@ -88,9 +87,9 @@ int importData(const Arguments& arguments) {
     std::optional<DataImport::ImportFile> imported = DataImport::parse(file.readAll(), &error);
     if (!imported)
         return fail(usageOrMalformed, file.fileName() + QStringLiteral(": ") + error);
-    std::optional<StoredData> data = StoredData::read(&error);
+    Result<StoredData> data = StoredData::read();
     if (!data)
-        return fail(failure, error);
+        return fail(failure, data.error());
 
     const std::size_t chatCount = imported->chats.size();
     const std::size_t favoriteCount = imported->favorites.size();
@@ -111,9 +110,9 @@ int importData(const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
     // Standard output carries the export; diagnostics go to standard error.
-    Console::setStream(stderr);
+    Logging::install(stderr);
+    QCoreApplication application(argc, argv);
     const std::optional<Arguments> arguments = parseArguments(application.arguments());
     if (!arguments)
         return usage();

@@ -13,16 +13,6 @@
 // settings are never read or changed. Exit codes: 0 every picture written,
 // 1 a picture could not be made, 2 bad usage.
 
-#include "platform/AppPaths.h"
-#include "platform/AtomicFile.h"
-#include "tools/screenshots/ChatWindow.h"
-#include "platform/DefaultsStore.h"
-#include "shared/GlobalSettings.h"
-#include "platform/Localizable.h"
-#include "tools/screenshots/ManualAnimationDriver.h"
-#include "tools/screenshots/SamplePictures.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/ViewController.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ImagePreviewViewController.h"
 #include "chat/ProgrammaticChatViewController.h"
@@ -31,9 +21,20 @@
 #include "chat/ZoomTextViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"
 #include "library/ProgrammaticTemplateViewController.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/DefaultsStore.h"
+#include "platform/Localizable.h"
+#include "platform/Logging.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/ViewController.h"
+#include "shared/GlobalSettings.h"
 #include "shell/AITabBarViewController.h"
 #include "shell/MainWindow.h"
 #include "storage/ChatStore.h"
+#include "tools/screenshots/ChatWindow.h"
+#include "tools/screenshots/ManualAnimationDriver.h"
+#include "tools/screenshots/SamplePictures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -463,9 +464,8 @@ private:
             return;
         }
         const QString path = m_folder.filePath(name + QStringLiteral(".png"));
-        QString error;
-        if (!AtomicFile::write(path, png, &error)) {
-            fail(name, error);
+        if (const Result<void> written = AtomicFile::write(path, png); !written) {
+            fail(name, written.error());
             return;
         }
         // Documentation, not private data: readable by everyone, as a checkout's files are.
@@ -496,6 +496,7 @@ int main(int argc, char** argv) {
     // logical size.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "2");
+    Logging::install();
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 2) {

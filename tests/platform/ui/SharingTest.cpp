@@ -120,10 +120,10 @@ TEST(ShareDialogTest, SavesIntoAFolderWithoutOverwritingAndReportsFailures) {
     const QImage red = picture(Qt::red);
     const QImage blue = picture(Qt::blue, QSize(3, 3));
 
-    QString error;
-    const QStringList written =
-        ShareDialog::saveIntoFolder({red, QStringLiteral("Caption"), blue}, folder.path(), &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    const Result<QStringList> saved =
+        ShareDialog::saveIntoFolder({red, QStringLiteral("Caption"), blue}, folder.path());
+    ASSERT_TRUE(saved) << saved.error().toStdString();
+    const QStringList& written = *saved;
     ASSERT_EQ(written.size(), 3);
     EXPECT_EQ(readFile(existing), QByteArray("keep me"));
     EXPECT_EQ(readFile(written[0]), QByteArray("Caption"));
@@ -133,14 +133,14 @@ TEST(ShareDialogTest, SavesIntoAFolderWithoutOverwritingAndReportsFailures) {
     EXPECT_NE(written[1], written[2]);
 
     const QString picturePath = QDir(folder.path()).filePath(QStringLiteral("one.png"));
-    EXPECT_TRUE(ShareDialog::saveToFile({blue}, picturePath, &error));
+    EXPECT_TRUE(ShareDialog::saveToFile({blue}, picturePath).ok());
     EXPECT_EQ(QImage(picturePath).size(), blue.size());
 
     // A folder that cannot exist: a path below a regular file.
     const QString blocked = QDir(existing).filePath(QStringLiteral("sub"));
-    error.clear();
-    EXPECT_TRUE(ShareDialog::saveIntoFolder({QStringLiteral("x")}, blocked, &error).isEmpty());
-    EXPECT_FALSE(error.isEmpty());
+    const Result<QStringList> failed = ShareDialog::saveIntoFolder({QStringLiteral("x")}, blocked);
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed.error().isEmpty());
 }
 
 TEST(ShareDialogTest, PopupOpensUnderItsAnchorAndCopies) {

@@ -1,0 +1,3 @@
+#include "Corvana_Intent/IntentLogging.h"
+
+Q_LOGGING_CATEGORY(lcIntent, "corvana.intent", QtInfoMsg)
