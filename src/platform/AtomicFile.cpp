@@ -71,10 +71,3 @@ Result<void> AtomicFile::write(const QString& path, QByteArrayView bytes) {
         return Failure{systemError("fsync folder")};
     return {};
 }
-
-bool AtomicFile::write(const QString& path, QByteArrayView bytes, QString* error) {
-    const Result<void> written = write(path, bytes);
-    if (!written)
-        *error = written.error();
-    return written.ok();
-}

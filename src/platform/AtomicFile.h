@@ -14,6 +14,4 @@ namespace AtomicFile {
 // Creates the folder when missing. A failure carries a one-line reason and
 // leaves any existing file untouched.
 Result<void> write(const QString& path, QByteArrayView bytes);
-// The same, telling success as true and the reason of a failure in *error.
-bool write(const QString& path, QByteArrayView bytes, QString* error);
 } // namespace AtomicFile

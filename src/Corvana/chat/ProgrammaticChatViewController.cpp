@@ -1,7 +1,7 @@
 #include "chat/ProgrammaticChatViewController.h"
 
 #include "platform/ui/AlertController.h"
-#include "platform/Console.h"
+#include "AppLogging.h"
 #include "shared/GlobalSettings.h"
 #include "platform/Localizable.h"
 #include "platform/ui/PhotoPicker.h"
@@ -242,11 +242,10 @@ void ProgrammaticChatViewController::sendMessage(const QString& text,
 
     const std::optional<QString> previousResponseId =
         GlobalSettings::usesResponsesAPI() ? latestResponseId() : std::nullopt;
-    Console::log(
-        QStringLiteral("[CHAT] Sending message. usesResponsesAPI=") +
+    qCInfo(lcChat).noquote() << QStringLiteral("[CHAT] Sending message. usesResponsesAPI=") +
         (GlobalSettings::usesResponsesAPI() ? QStringLiteral("true") : QStringLiteral("false")) +
         QStringLiteral(", previousResponseId=") +
-        previousResponseId.value_or(QStringLiteral("nil")));
+        previousResponseId.value_or(QStringLiteral("nil"));
 
     m_streamingService = new OpenAIStreamingService(streamingConfiguration, this);
     m_streamingService->setDelegate(this);
@@ -324,9 +323,10 @@ void ProgrammaticChatViewController::streamingDidComplete(
         m_store.completeLastMessage(
             chatId, text, responseId,
             std::vector<QByteArray>(answer.generatedImages.begin(), answer.generatedImages.end()));
-        Console::log(responseId
-                         ? QStringLiteral("[CHAT] Received and saved responseId=") + *responseId
-                         : QStringLiteral("[CHAT] Streaming completed but no responseId received"));
+        qCInfo(lcChat).noquote()
+            << (responseId
+                    ? QStringLiteral("[CHAT] Received and saved responseId=") + *responseId
+                    : QStringLiteral("[CHAT] Streaming completed but no responseId received"));
     }
 
     m_collectionView->applyMessageChanges(false);
@@ -348,7 +348,7 @@ void ProgrammaticChatViewController::streamingDidFail(const StreamingError& erro
     if (!m_requestIsRunning)
         return;
     stopPendingRedraw();
-    Console::log(QStringLiteral("Streaming error: ") + error.description);
+    qCInfo(lcChat).noquote() << QStringLiteral("Streaming error: ") + error.description;
     if (lastBubbleIsAnswer() && m_messages.back().isStreaming) {
         m_messages.pop_back();
         m_store.removeLastMessage(chatId);
@@ -427,7 +427,7 @@ void ProgrammaticChatViewController::copyAnswer(const QString& responseText,
     }
     const QList<ShareItem> decoded = shareItems(pictures, QString());
     if (decoded.isEmpty()) {
-        Console::log(QStringLiteral("[CHAT] The answer's pictures cannot be decoded; nothing copied"));
+        qCInfo(lcChat).noquote() << QStringLiteral("[CHAT] The answer's pictures cannot be decoded; nothing copied");
         return;
     }
     QGuiApplication::clipboard()->setImage(std::get<QImage>(decoded.constFirst()));

@@ -1,6 +1,6 @@
 #include "shell/AITabBarViewController.h"
 
-#include "platform/Console.h"
+#include "AppLogging.h"
 #include "shared/GlobalSettings.h"
 #include "platform/ui/LayoutResource.h"
 #include "platform/Localizable.h"
@@ -107,8 +107,8 @@ void AITabBarViewController::buildViews() {
     }
     if (!m_tabBar || !m_containerView) {
         // Only a broken build lacks the layout; the screen still works, plainly laid out.
-        Console::log(QStringLiteral(
-            "Layout resource \"Main/AITabBarViewController\" lacks a view of the screen"));
+        qCInfo(lcUi).noquote() << QStringLiteral(
+            "Layout resource \"Main/AITabBarViewController\" lacks a view of the screen");
         delete content;
         content = new QWidget(this);
         auto* plain = new QVBoxLayout(content);

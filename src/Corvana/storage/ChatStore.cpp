@@ -2,7 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "platform/Console.h"
+#include "AppLogging.h"
 #include "platform/DefaultsStore.h"
 #include "shared/PlistRecords.h"
 #include "storage/ChatTitle.h"
@@ -86,7 +86,7 @@ void ChatStore::loadChats() {
         std::optional<std::vector<Chat>> decoded = decodeStored<Chat>(*stored);
         if (!decoded) {
             // Left in place for the user; kept aside before a later save replaces it.
-            Console::log(QStringLiteral("Error when loading chats"));
+            qCInfo(lcStorage).noquote() << QStringLiteral("Error when loading chats");
             m_chats.clear();
             m_unreadableChats = true;
             return;
@@ -104,7 +104,7 @@ void ChatStore::loadFavorites() {
         return;
     std::optional<std::vector<Favorite>> decoded = decodeStored<Favorite>(*stored);
     if (!decoded) {
-        Console::log(QStringLiteral("Error when loading chats"));
+        qCInfo(lcStorage).noquote() << QStringLiteral("Error when loading chats");
         m_unreadableFavorites = true;
         return;
     }
@@ -174,11 +174,11 @@ QStringList ChatStore::saveImages(ImageKind kind, const std::vector<QByteArray>&
     QStringList names;
     for (std::size_t position = 0; position < images.size(); ++position) {
         const QString name = imageFileName(kind, chatId, messageId, position, m_clock());
-        QString error;
-        if (AtomicFile::write(folder + QLatin1Char('/') + name, images[position], &error))
+        if (const Result<void> written =
+                AtomicFile::write(folder + QLatin1Char('/') + name, images[position]))
             names.append(name);
         else
-            Console::log(failure + error);
+            qCInfo(lcStorage).noquote() << failure + written.error();
     }
     return names;
 }
