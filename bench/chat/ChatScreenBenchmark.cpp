@@ -16,10 +16,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen build-bench/bin/chat_screen_benchmark [runs]
 
-#include "platform/DefaultsStore.h"
-#include "platform/ui/NavigationController.h"
 #include "SampleChat.h"
 #include "chat/ProgrammaticChatViewController.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ui/NavigationController.h"
 #include "storage/ChatStore.h"
 
 #include <QApplication>

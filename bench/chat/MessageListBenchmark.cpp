@@ -18,10 +18,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen build-bench/bin/message_list_benchmark [runs]
 
-#include "platform/ui/CollectionView.h"
 #include "SampleChat.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/UserMessageCell.h"
+#include "platform/ui/CollectionView.h"
 
 #include <QApplication>
 #include <QScrollArea>

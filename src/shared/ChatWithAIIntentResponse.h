@@ -3,8 +3,8 @@
 // The intent's response: an outcome code, the answer text the system shows
 // and speaks, and the activity handed over when the user continues in the app.
 
-#include "shared/ChatWithAIIntentResponseCode.h"
 #include "platform/intents/UserActivity.h"
+#include "shared/ChatWithAIIntentResponseCode.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "shared/Conversation.h"
 
-#include "shared/PlistRecords.h"
 #include "platform/plist/BinaryPropertyList.h"
+#include "shared/PlistRecords.h"
 
 PlistDictionary Message::toPlist() const {
     PlistDictionary dictionary;

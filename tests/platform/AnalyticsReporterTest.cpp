@@ -2,9 +2,9 @@
 
 #include "platform/analytics/AnalyticsReporter.h"
 
-#include "platform/AppPaths.h"
 #include "ConsoleCapture.h"
 #include "RecordingAnalyticsReporter.h"
+#include "platform/AppPaths.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,10 +5,10 @@
 #include "shared/OpenAIHTTPAPI.h"
 
 #include "ConsoleCapture.h"
-#include "shared/GlobalSettings.h"
-#include "shared/RemoteConfigValues.h"
 #include "ScriptedBackend.h"
 #include "WaitUntil.h"
+#include "shared/GlobalSettings.h"
+#include "shared/RemoteConfigValues.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,11 +3,11 @@
 
 #include "shared/RemoteConfigValues.h"
 
-#include "platform/BuildSettings.h"
 #include "ConsoleCapture.h"
 #include "LocalHttpServer.h"
-#include "platform/RemoteConfigService.h"
 #include "WaitUntil.h"
+#include "platform/BuildSettings.h"
+#include "platform/RemoteConfigService.h"
 
 #include <QTemporaryDir>
 #include <QThread>

@@ -1,9 +1,9 @@
 // corvana-data end to end: export, import, and refusal of bad input, run as
 // the user runs it (a child process on a data directory).
 
+#include "StoreContents.h"
 #include "platform/DefaultsStore.h"
 #include "shared/PlistRecords.h"
-#include "StoreContents.h"
 #include "storage/ChatStore.h"
 #include "storage/HistoryManager.h"
 

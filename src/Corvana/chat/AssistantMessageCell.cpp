@@ -1,8 +1,6 @@
 #include "chat/AssistantMessageCell.h"
 #include "platform/SystemColors.h"
 
-#include "platform/Localizable.h"
-#include "platform/ui/Symbols.h"
 #include "chat/ActionButton.h"
 #include "chat/BubbleView.h"
 #include "chat/ChatMessageCellDelegate.h"
@@ -12,6 +10,8 @@
 #include "chat/SelectableTextView.h"
 #include "chat/ThinkingIndicator.h"
 #include "chat/TypingIndicator.h"
+#include "platform/Localizable.h"
+#include "platform/ui/Symbols.h"
 #include "rendering/UtilityFunctions.h"
 
 #include <QEvent>

@@ -2,8 +2,8 @@
 #include "chat/PictureView.h"
 
 #include "platform/Localizable.h"
-#include "platform/ui/Symbols.h"
 #include "platform/SystemColors.h"
+#include "platform/ui/Symbols.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

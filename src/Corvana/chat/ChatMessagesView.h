@@ -12,8 +12,8 @@
 // applying a change rebuilds only the identifiers at the end: the cost of a
 // streaming redraw does not grow with the length of the chat.
 
-#include "platform/ui/CollectionView.h"
 #include "chat/DisplayMessage.h"
+#include "platform/ui/CollectionView.h"
 
 #include <QObject>
 #include <QPointer>

@@ -33,7 +33,12 @@ struct DisplayMessage {
     // An answer, complete or still arriving, with its pictures.
     static DisplayMessage assistant(QString id, QString text, bool isStreaming,
                                     QList<QByteArray> generatedImages = {}) {
-        return {std::move(id), MessageRole::assistant, std::move(text), isStreaming, 0, {},
+        return {std::move(id),
+                MessageRole::assistant,
+                std::move(text),
+                isStreaming,
+                0,
+                {},
                 std::move(generatedImages)};
     }
 

@@ -1,11 +1,11 @@
 #include "chat/ImagePreviewViewController.h"
 
+#include "chat/PictureView.h"
 #include "platform/Localizable.h"
 #include "platform/ui/PictureLibrary.h"
 #include "platform/ui/ShareDialog.h"
 #include "platform/ui/Symbols.h"
 #include "platform/ui/Toast.h"
-#include "chat/PictureView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

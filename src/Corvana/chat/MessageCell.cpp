@@ -1,8 +1,8 @@
 #include "chat/MessageCell.h"
 
-#include "platform/Localizable.h"
 #include "chat/ActionButton.h"
 #include "chat/BubbleView.h"
+#include "platform/Localizable.h"
 
 #include <QHBoxLayout>
 

@@ -10,8 +10,8 @@
 // Placement is computed, not left to layouts: the height a list asks for and
 // the geometry the row gets come from one calculation, so they always agree.
 
-#include "platform/ui/CollectionViewCell.h"
 #include "chat/PictureView.h"
+#include "platform/ui/CollectionViewCell.h"
 
 #include <QColor>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "chat/NavigationMenus.h"
 
 #include "platform/Localizable.h"
-#include "platform/ui/Symbols.h"
 #include "platform/SystemColors.h"
+#include "platform/ui/Symbols.h"
 
 #include <QMenu>
 

@@ -1,18 +1,18 @@
 #include "chat/ProgrammaticChatViewController.h"
 
-#include "platform/ui/AlertController.h"
 #include "AppLogging.h"
-#include "shared/GlobalSettings.h"
-#include "platform/Localizable.h"
-#include "platform/ui/PhotoPicker.h"
-#include "platform/ui/ShareDialog.h"
+#include "analytics/AnalyticsEvents.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ChatComposerView.h"
 #include "chat/ChatMessagesView.h"
-#include "storage/ChatPictures.h"
-#include "chat/ZoomTextViewController.h"
-#include "analytics/AnalyticsEvents.h"
 #include "chat/NavigationMenus.h"
+#include "chat/ZoomTextViewController.h"
+#include "platform/Localizable.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/PhotoPicker.h"
+#include "platform/ui/ShareDialog.h"
+#include "shared/GlobalSettings.h"
+#include "storage/ChatPictures.h"
 #include "storage/ChatStore.h"
 #include "storage/StoredFileName.h"
 
@@ -155,9 +155,9 @@ void ProgrammaticChatViewController::loadChat() {
         m_messages.reserve(2 * chat->messages.size());
         using Role = DisplayMessage::MessageRole;
         for (const ChatMessage& message : chat->messages) {
-            m_messages.push_back(
-                DisplayMessage::user(DisplayMessage::storedId(Role::user, message.messageId),
-                                     message.request, readPictures(folder, message.imageFileNames)));
+            m_messages.push_back(DisplayMessage::user(
+                DisplayMessage::storedId(Role::user, message.messageId), message.request,
+                readPictures(folder, message.imageFileNames)));
             m_messages.push_back(DisplayMessage::assistant(
                 DisplayMessage::storedId(Role::assistant, message.messageId), message.response,
                 message.response.startsWith(processingPlaceholder),
@@ -243,9 +243,10 @@ void ProgrammaticChatViewController::sendMessage(const QString& text,
     const std::optional<QString> previousResponseId =
         GlobalSettings::usesResponsesAPI() ? latestResponseId() : std::nullopt;
     qCInfo(lcChat).noquote() << QStringLiteral("[CHAT] Sending message. usesResponsesAPI=") +
-        (GlobalSettings::usesResponsesAPI() ? QStringLiteral("true") : QStringLiteral("false")) +
-        QStringLiteral(", previousResponseId=") +
-        previousResponseId.value_or(QStringLiteral("nil"));
+                                    (GlobalSettings::usesResponsesAPI() ? QStringLiteral("true")
+                                                                        : QStringLiteral("false")) +
+                                    QStringLiteral(", previousResponseId=") +
+                                    previousResponseId.value_or(QStringLiteral("nil"));
 
     m_streamingService = new OpenAIStreamingService(streamingConfiguration, this);
     m_streamingService->setDelegate(this);
@@ -427,7 +428,8 @@ void ProgrammaticChatViewController::copyAnswer(const QString& responseText,
     }
     const QList<ShareItem> decoded = shareItems(pictures, QString());
     if (decoded.isEmpty()) {
-        qCInfo(lcChat).noquote() << QStringLiteral("[CHAT] The answer's pictures cannot be decoded; nothing copied");
+        qCInfo(lcChat).noquote() << QStringLiteral(
+            "[CHAT] The answer's pictures cannot be decoded; nothing copied");
         return;
     }
     QGuiApplication::clipboard()->setImage(std::get<QImage>(decoded.constFirst()));

@@ -10,12 +10,12 @@
 // Pieces: ChatMessagesView (the list), ChatComposerView (text, pictures, send)
 // and this controller, which holds the state and makes every decision.
 
-#include "platform/ui/ShareDialog.h"
-#include "platform/ui/ViewController.h"
 #include "chat/ChatMessageCellDelegate.h"
 #include "chat/DisplayMessage.h"
 #include "clients/OpenAIStreamingDelegate.h"
 #include "clients/OpenAIStreamingService.h"
+#include "platform/ui/ShareDialog.h"
+#include "platform/ui/ViewController.h"
 
 #include <QElapsedTimer>
 #include <QImage>

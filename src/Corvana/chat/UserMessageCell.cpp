@@ -1,13 +1,13 @@
 #include "chat/UserMessageCell.h"
 #include "platform/SystemColors.h"
 
-#include "platform/Localizable.h"
 #include "chat/ActionButton.h"
 #include "chat/BubbleView.h"
 #include "chat/ChatMessageCellDelegate.h"
 #include "chat/ImagePreviewViewController.h"
 #include "chat/PictureView.h"
 #include "chat/SelectableTextView.h"
+#include "platform/Localizable.h"
 
 #include <algorithm>
 

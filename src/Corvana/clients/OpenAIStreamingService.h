@@ -10,9 +10,9 @@
 // limit, and a transfer that ends without answer text or end marker (an error
 // page, a stream with only a response id). A cancelled transfer ends silently.
 
+#include "clients/OpenAIStreamingDelegate.h"
 #include "shared/AIModel.h"
 #include "shared/Conversation.h"
-#include "clients/OpenAIStreamingDelegate.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "library/FavoriteCell.h"
 
-#include "platform/ui/ElidedText.h"
-#include "platform/Localizable.h"
-#include "platform/ui/Symbols.h"
-#include "platform/SystemColors.h"
-#include "platform/ui/SystemFont.h"
 #include "library/PressedCardAnimation.h"
+#include "platform/Localizable.h"
+#include "platform/SystemColors.h"
+#include "platform/ui/ElidedText.h"
+#include "platform/ui/Symbols.h"
+#include "platform/ui/SystemFont.h"
 
 #include <QApplication>
 #include <QEvent>

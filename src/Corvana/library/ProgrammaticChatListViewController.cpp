@@ -1,13 +1,13 @@
 #include "library/ProgrammaticChatListViewController.h"
 #include "platform/SystemColors.h"
 
+#include "library/ChatListProgrammaticCell.h"
+#include "platform/Localizable.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/FilledButtonStyle.h"
-#include "platform/Localizable.h"
 #include "platform/ui/Symbols.h"
 #include "platform/ui/SystemFont.h"
-#include "library/ChatListProgrammaticCell.h"
 #include "rendering/RelativeTime.h"
 #include "storage/ChatStore.h"
 
@@ -227,7 +227,8 @@ QMenu* ProgrammaticChatListViewController::rowActionsMenu(int row) {
     menu->addAction(Symbols::icon(QStringLiteral("trash.fill"), SystemColors::red()),
                     Localizable::tr("Delete"), this, [this, id = *chatId] { confirmDeletion(id); });
     menu->addAction(Symbols::icon(QStringLiteral("pencil"), SystemColors::blue()),
-                    Localizable::tr("Rename"), this, [this, id = *chatId] { showRenameDialog(id); });
+                    Localizable::tr("Rename"), this,
+                    [this, id = *chatId] { showRenameDialog(id); });
     // Deleted once the event loop is back, after the chosen action has run.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     return menu;

@@ -1,12 +1,12 @@
 #include "library/ProgrammaticFavoritesViewController.h"
 
+#include "library/FavoriteCell.h"
+#include "platform/Localizable.h"
+#include "platform/SystemColors.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
-#include "platform/Localizable.h"
 #include "platform/ui/Symbols.h"
-#include "platform/SystemColors.h"
 #include "platform/ui/SystemFont.h"
-#include "library/FavoriteCell.h"
 #include "storage/ChatStore.h"
 
 #include <QApplication>

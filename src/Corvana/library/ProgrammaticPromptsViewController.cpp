@@ -1,10 +1,10 @@
 #include "library/ProgrammaticPromptsViewController.h"
 
-#include "platform/ui/CollectionView.h"
-#include "platform/Localizable.h"
-#include "prompts/PromptCatalogue.h"
 #include "library/PromptCell.h"
 #include "library/PromptHeaderView.h"
+#include "platform/Localizable.h"
+#include "platform/ui/CollectionView.h"
+#include "prompts/PromptCatalogue.h"
 
 #include <algorithm>
 

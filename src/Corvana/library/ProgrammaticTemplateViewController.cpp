@@ -1,13 +1,13 @@
 #include "library/ProgrammaticTemplateViewController.h"
 
+#include "analytics/AnalyticsEvents.h"
+#include "platform/Localizable.h"
+#include "platform/SystemColors.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/FilledButtonStyle.h"
-#include "platform/Localizable.h"
 #include "platform/ui/Symbols.h"
-#include "platform/SystemColors.h"
 #include "platform/ui/SystemFont.h"
 #include "prompts/PromptCatalogue.h"
-#include "analytics/AnalyticsEvents.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,9 +1,9 @@
 #include "library/PromptCell.h"
 
+#include "library/PressedCardAnimation.h"
+#include "platform/SystemColors.h"
 #include "platform/ui/ElidedText.h"
 #include "platform/ui/Symbols.h"
-#include "platform/SystemColors.h"
-#include "library/PressedCardAnimation.h"
 
 #include <QApplication>
 #include <QEvent>

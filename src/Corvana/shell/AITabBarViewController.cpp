@@ -1,20 +1,20 @@
 #include "shell/AITabBarViewController.h"
 
 #include "AppLogging.h"
-#include "shared/GlobalSettings.h"
-#include "platform/ui/LayoutResource.h"
-#include "platform/Localizable.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Symbols.h"
-#include "platform/SystemColors.h"
+#include "analytics/AnalyticsEvents.h"
+#include "chat/NavigationMenus.h"
 #include "chat/ProgrammaticChatViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
 #include "library/ProgrammaticFavoritesViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"
 #include "library/ProgrammaticTemplateViewController.h"
-#include "analytics/AnalyticsEvents.h"
+#include "platform/Localizable.h"
+#include "platform/SystemColors.h"
+#include "platform/ui/LayoutResource.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Symbols.h"
 #include "prompts/PromptCatalogue.h"
-#include "chat/NavigationMenus.h"
+#include "shared/GlobalSettings.h"
 #include "shell/PlaceholderViewController.h"
 #include "storage/ChatStore.h"
 
@@ -142,8 +142,12 @@ void AITabBarViewController::setUpTabBar() {
 }
 
 void AITabBarViewController::createChildren() {
-    const auto open = [this](std::int64_t chatId) { openChat(chatId); };
-    const auto start = [this](const QString& starterText) { startNewChat(starterText); };
+    const auto open = [this](std::int64_t chatId) {
+        openChat(chatId);
+    };
+    const auto start = [this](const QString& starterText) {
+        startNewChat(starterText);
+    };
     auto* chats = new ProgrammaticChatListViewController(m_store, this);
     connect(chats, &ProgrammaticChatListViewController::openChatRequested, this, open);
     connect(chats, &ProgrammaticChatListViewController::newChatRequested, this,

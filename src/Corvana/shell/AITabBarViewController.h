@@ -7,8 +7,8 @@
 // screens: the tabs and the chat screens ask for other screens by signal, and
 // the container opens them on its navigation stack.
 
-#include "shared/AIModel.h"
 #include "platform/ui/ViewController.h"
+#include "shared/AIModel.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "shell/PlaceholderViewController.h"
 
-#include "platform/ui/Symbols.h"
 #include "platform/SystemColors.h"
+#include "platform/ui/Symbols.h"
 
 #include <QGuiApplication>
 #include <QLabel>

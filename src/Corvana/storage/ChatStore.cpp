@@ -1,8 +1,8 @@
 #include "storage/ChatStore.h"
 
+#include "AppLogging.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "AppLogging.h"
 #include "platform/DefaultsStore.h"
 #include "shared/PlistRecords.h"
 #include "storage/ChatTitle.h"

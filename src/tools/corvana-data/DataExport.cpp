@@ -1,7 +1,7 @@
 #include "tools/corvana-data/DataExport.h"
 
-#include "tools/corvana-data/StoredDataJson.h"
 #include "storage/ChatStore.h"
+#include "tools/corvana-data/StoredDataJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "tools/corvana-data/DataImport.h"
 
-#include "tools/corvana-data/StoredDataJson.h"
 #include "storage/ChatStore.h"
 #include "storage/StoredFileName.h"
+#include "tools/corvana-data/StoredDataJson.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -5,9 +5,9 @@
 // bubbles, showing the chat screen's own bubbles in any state (streaming,
 // starred) without a chat behind them.
 
-#include "platform/ui/NavigationController.h"
 #include "chat/ChatMessagesView.h"
 #include "chat/DisplayMessage.h"
+#include "platform/ui/NavigationController.h"
 
 #include <QSet>
 #include <QSize>

@@ -213,9 +213,9 @@ private:
     // A chat whose window is as high as its rows, laid out and at rest.
     std::unique_ptr<ChatWindow> fittedChat(std::vector<DisplayMessage> messages,
                                            QSet<int> starredRows = {}, bool thinking = false) {
-        auto chat = std::make_unique<ChatWindow>(std::move(messages),
-                                                 QSize(pictureWidth, measuringHeight),
-                                                 std::move(starredRows), thinking);
+        auto chat =
+            std::make_unique<ChatWindow>(std::move(messages), QSize(pictureWidth, measuringHeight),
+                                         std::move(starredRows), thinking);
         settle();
         chat->fitHeightToContent();
         settle();

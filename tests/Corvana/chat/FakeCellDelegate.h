@@ -15,7 +15,9 @@ class FakeCellDelegate : public QObject, public ChatMessageCellDelegate {
     Q_INTERFACES(ChatMessageCellDelegate)
 
 public:
-    void copyQuestion(const QString& text) override { record(QStringLiteral("copyQuestion"), text); }
+    void copyQuestion(const QString& text) override {
+        record(QStringLiteral("copyQuestion"), text);
+    }
     void shareQuestion(const QString& text, QWidget* anchor) override {
         lastAnchor = anchor;
         record(QStringLiteral("shareQuestion"), text);

@@ -2,12 +2,12 @@
 // failure), and what closes the preview.
 
 #include "chat/ImagePreviewViewController.h"
+#include "WaitUntil.h"
+#include "chat/PictureView.h"
 #include "platform/ui/PictureLibrary.h"
 #include "platform/ui/ShareDialog.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/ViewController.h"
-#include "WaitUntil.h"
-#include "chat/PictureView.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -4,10 +4,7 @@
 #include "FakeCellDelegate.h"
 
 #include "ConsoleCapture.h"
-#include "shared/GlobalSettings.h"
 #include "RecordingAnalyticsReporter.h"
-#include "platform/ui/ShareDialog.h"
-#include "platform/ui/ViewController.h"
 #include "WaitUntil.h"
 #include "chat/ActionButton.h"
 #include "chat/AssistantMessageCell.h"
@@ -19,6 +16,9 @@
 #include "chat/ThinkingIndicator.h"
 #include "chat/TypingIndicator.h"
 #include "chat/UserMessageCell.h"
+#include "platform/ui/ShareDialog.h"
+#include "platform/ui/ViewController.h"
+#include "shared/GlobalSettings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -384,8 +384,7 @@ TEST_F(UserMessageCellTest, CopyAndShareGoToTheChatScreen) {
 
 TEST_F(AssistantMessageCellTest, EachActionGoesToTheChatScreenWithWhatTheCellShows) {
     const QString answer = QStringLiteral("  The answer  ");
-    cell->configure(answer, false, QStringLiteral("The question"), false,
-                    {pictureBytes({10, 10})});
+    cell->configure(answer, false, QStringLiteral("The question"), false, {pictureBytes({10, 10})});
     cell->setIndexPath(3);
     placeCell();
     const struct {

@@ -6,15 +6,10 @@
 
 #include "chat/ProgrammaticChatViewController.h"
 
-#include "platform/ui/AlertController.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/ShareDialog.h"
 #include "ConsoleCapture.h"
-#include "platform/DefaultsStore.h"
-#include "shared/GlobalSettings.h"
-#include "shared/PlistRecords.h"
 #include "RecordingAnalyticsReporter.h"
 #include "ScriptedBackend.h"
+#include "StoreContents.h"
 #include "StreamEvents.h"
 #include "WaitUntil.h"
 #include "chat/AssistantMessageCell.h"
@@ -22,7 +17,12 @@
 #include "chat/ChatMessagesView.h"
 #include "chat/ZoomTextViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
-#include "StoreContents.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ShareDialog.h"
+#include "shared/GlobalSettings.h"
+#include "shared/PlistRecords.h"
 #include "storage/ChatStore.h"
 #include "storage/ChatTitle.h"
 
@@ -58,7 +58,6 @@ const QString favoritesKey = QStringLiteral("allSavedFavorites");
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
-
 
 QByteArray encoded(const QImage& picture, const char* format) {
     QByteArray bytes;
@@ -786,21 +785,37 @@ TEST_F(ChatScreenTest, EachCellActionIsCountedThenCarriedOut) {
         std::function<bool()> done;
     } cases[] = {
         {"id_user_message_copy_pressed", [&] { screen->copyQuestion(text("Question")); },
-         [] { return QGuiApplication::clipboard()->text() == text("Question"); }},
+         [] {
+             return QGuiApplication::clipboard()->text() == text("Question");
+         }},
         {"id_user_message_share_pressed", [&] { screen->shareQuestion(text("Q"), screen); },
-         [&] { return screen->findChild<ShareDialog*>() != nullptr; }},
+         [&] {
+             return screen->findChild<ShareDialog*>() != nullptr;
+         }},
         {"id_translation_favorite_pressed", [&] { screen->starAnswer(1, true); },
-         [&] { return store.allFavorites().size() == 1; }},
+         [&] {
+             return store.allFavorites().size() == 1;
+         }},
         {"id_translation_favorite_pressed", [&] { screen->starAnswer(std::nullopt, false); },
-         [&] { return store.allFavorites().size() == 1; }},
+         [&] {
+             return store.allFavorites().size() == 1;
+         }},
         {"id_translation_copy_pressed", [&] { screen->copyAnswer(text(" Answer "), {}); },
-         [] { return QGuiApplication::clipboard()->text() == text(" Answer "); }},
+         [] {
+             return QGuiApplication::clipboard()->text() == text(" Answer ");
+         }},
         {"id_translation_replay_pressed", [&] { screen->readAloud(text("A1")); },
-         [] { return true; }},
+         [] {
+             return true;
+         }},
         {"id_translation_zoom_pressed", [&] { screen->zoom(text("Q1"), text("A1")); },
-         [&] { return screen->presentedViewController() != nullptr; }},
+         [&] {
+             return screen->presentedViewController() != nullptr;
+         }},
         {"id_translation_share_pressed", [&] { screen->shareAnswer(text("A1"), {}, screen); },
-         [&] { return screen->findChild<ShareDialog*>() != nullptr; }},
+         [&] {
+             return screen->findChild<ShareDialog*>() != nullptr;
+         }},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.event);
@@ -839,7 +854,8 @@ TEST_F(ChatScreenTest, ShareWithPicturesOffersThePicturesThenTheText) {
     ASSERT_EQ(picturesOnly.size(), 2);
     EXPECT_EQ(std::get<QImage>(picturesOnly.at(0)).size(), QSize(10, 10));
     EXPECT_EQ(std::get<QImage>(picturesOnly.at(1)).size(), QSize(20, 10));
-    const QList<ShareItem> withText = ProgrammaticChatViewController::shareItems(two, text(" Caption "));
+    const QList<ShareItem> withText =
+        ProgrammaticChatViewController::shareItems(two, text(" Caption "));
     ASSERT_EQ(withText.size(), 3);
     EXPECT_EQ(std::get<QString>(withText.at(2)), text(" Caption "));
 

@@ -2,10 +2,10 @@
 // question and back, copying the stored text with its confirmation, closing.
 
 #include "chat/ZoomTextViewController.h"
+#include "WaitUntil.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ViewController.h"
-#include "WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -6,12 +6,12 @@
 #include "clients/OpenAIStreamingService.h"
 
 #include "ConsoleCapture.h"
-#include "shared/GlobalSettings.h"
-#include "shared/RequestToken.h"
 #include "ScriptedBackend.h"
 #include "StreamEvents.h"
 #include "WaitUntil.h"
 #include "clients/StreamEventParser.h"
+#include "shared/GlobalSettings.h"
+#include "shared/RequestToken.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -31,7 +31,6 @@ const QByteArray tokenPath = "/tokens.php";
 const QByteArray streamPath = "/api52_stream.php";
 const QByteArray tokenAnswer = "1700000000\n0\nanything\n";
 const QString apiToken = QStringLiteral("Secr3tAp1T0ken42");
-
 
 ScriptedBackend::Response droppedConnection() {
     ScriptedBackend::Response response;

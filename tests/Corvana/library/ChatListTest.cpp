@@ -1,14 +1,14 @@
 // The chat list: display order, row texts, the empty state, starting a chat,
 // renaming and deleting through the dialogs, the row menu and the keyboard.
 
-#include "platform/ui/AlertController.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/DefaultsStore.h"
-#include "shared/PlistRecords.h"
+#include "StoreContents.h"
 #include "WaitUntil.h"
 #include "library/ChatListProgrammaticCell.h"
 #include "library/ProgrammaticChatListViewController.h"
-#include "StoreContents.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/CollectionView.h"
+#include "shared/PlistRecords.h"
 #include "storage/ChatStore.h"
 
 #include <QContextMenuEvent>

@@ -2,11 +2,6 @@
 // favourite came from, removing favourites (button, menu, keyboard), the
 // swipe rules and the desktop inputs that drive them.
 
-#include "platform/ui/AlertController.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/DefaultsStore.h"
-#include "platform/ui/NavigationController.h"
-#include "shared/PlistRecords.h"
 #include "ScriptedBackend.h"
 #include "StoreContents.h"
 #include "WaitUntil.h"
@@ -14,6 +9,11 @@
 #include "library/FavoriteCell.h"
 #include "library/PressedCardAnimation.h"
 #include "library/ProgrammaticFavoritesViewController.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/NavigationController.h"
+#include "shared/PlistRecords.h"
 #include "shell/AITabBarViewController.h"
 #include "shell/MainWindow.h"
 #include "storage/ChatStore.h"

@@ -5,8 +5,8 @@
 #include "ConsoleCapture.h"
 #include "StoreContents.h"
 #include "platform/DefaultsStore.h"
-#include "shared/PlistRecords.h"
 #include "platform/plist/BinaryPropertyList.h"
+#include "shared/PlistRecords.h"
 #include "storage/ChatTitle.h"
 
 #include <QDir>
@@ -100,7 +100,7 @@ TEST(NextFreeIdTest, CountsUpwardsAndFillsHolesAboveTheLimit) {
 
 TEST_F(ChatStoreTest, NewChatsAndMessagesTakeTheNextFreeIds) {
     addChats(store, {chat(4, {message(1, QStringLiteral("a")), message(9, QStringLiteral("b"))}),
-                      chat(2, {})});
+                     chat(2, {})});
     EXPECT_EQ(store.nextChatId(), 5);
     EXPECT_EQ(store.nextMessageId(0), 10);
     EXPECT_EQ(store.nextMessageId(1), 1);
@@ -230,8 +230,8 @@ TEST_F(ChatStoreTest, LoadsFavoritesAndKeepsThemWhenTheStoredValueIsUndecodable)
 
 TEST_F(ChatStoreTest, StarringCopiesTheExchangeAndUnstarringRemovesEveryCopy) {
     addChats(store, {chat(1, {message(1, QStringLiteral("other"), QStringLiteral("x"))}),
-                      chat(5, {message(1, QStringLiteral("q1"), QStringLiteral("a1")),
-                               message(2, QStringLiteral("q2"), QStringLiteral("a2"))})});
+                     chat(5, {message(1, QStringLiteral("q1"), QStringLiteral("a1")),
+                              message(2, QStringLiteral("q2"), QStringLiteral("a2"))})});
     const Favorite older{QStringLiteral("older"), QString(), 9, 9};
     setFavorites(store, defaults, {older});
 
@@ -404,15 +404,16 @@ TEST_F(ChatStoreTest, OperationsSaveWhatMustSurviveAndAnnounceTheChange) {
                      [&](ChatStore::Change change, std::int64_t id) {
                          announced.append({change, id});
                      });
-    const auto saved = [&] { return storedRecords<Chat>(chatsKey); };
+    const auto saved = [&] {
+        return storedRecords<Chat>(chatsKey);
+    };
     using Change = ChatStore::Change;
 
     const std::int64_t id = store.appendChat(store.newChat());
     EXPECT_EQ(id, 1);
     EXPECT_FALSE(saved());
-    const std::optional<std::int64_t> sent =
-        store.appendMessage(id, QStringLiteral("Question"), {QByteArrayLiteral("jpeg")},
-                            QStringLiteral("gpt-5.2"));
+    const std::optional<std::int64_t> sent = store.appendMessage(
+        id, QStringLiteral("Question"), {QByteArrayLiteral("jpeg")}, QStringLiteral("gpt-5.2"));
     EXPECT_EQ(sent, 1);
     store.setLastResponse(id, QStringLiteral("Part"));
     EXPECT_EQ(store.chat(id)->messages.back().response, QStringLiteral("Part"));
@@ -427,8 +428,8 @@ TEST_F(ChatStoreTest, OperationsSaveWhatMustSurviveAndAnnounceTheChange) {
     EXPECT_EQ(answered.response, QStringLiteral("Whole answer"));
     EXPECT_EQ(answered.messageId, 2); // a fresh id on completion
     EXPECT_EQ(answered.openaiResponseId, QStringLiteral("resp_1"));
-    EXPECT_EQ(store.chat(id)->title, titleFromFirstExchange(QStringLiteral("Question"),
-                                                            QStringLiteral("Whole answer")));
+    EXPECT_EQ(store.chat(id)->title,
+              titleFromFirstExchange(QStringLiteral("Question"), QStringLiteral("Whole answer")));
     ASSERT_TRUE(saved());
     EXPECT_EQ(*saved(), store.allChats());
 

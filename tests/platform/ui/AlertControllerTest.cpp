@@ -2,8 +2,8 @@
 // marks and taps.
 
 #include "platform/ui/AlertController.h"
-#include "platform/ui/ViewController.h"
 #include "WaitUntil.h"
+#include "platform/ui/ViewController.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // bundled the way the app bundles them.
 
 #include "ConsoleCapture.h"
-#include "platform/ui/LayoutResource.h"
 #include "platform/Localizable.h"
+#include "platform/ui/LayoutResource.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Symbols.h"
 

@@ -1,11 +1,11 @@
 // Screens: the navigation stack and its bar, modal presentation over the
 // window, and the toast.
 
+#include "WaitUntil.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/ViewController.h"
-#include "WaitUntil.h"
 
 #include <QKeyEvent>
 #include <QLabel>

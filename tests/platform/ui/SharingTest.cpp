@@ -1,10 +1,10 @@
 // Sharing and pictures: the share popup's decisions and actions, the photo
 // picker and saving to the picture library.
 
+#include "WaitUntil.h"
 #include "platform/ui/PhotoPicker.h"
 #include "platform/ui/PictureLibrary.h"
 #include "platform/ui/ShareDialog.h"
-#include "WaitUntil.h"
 
 #include <QApplication>
 #include <QBuffer>
