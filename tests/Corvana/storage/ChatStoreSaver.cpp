@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     std::puts("saving");
     std::fflush(stdout);
     for (int turn = 0;; ++turn) {
-        for (const Chat& chat : store.allChats())
-            store.discardChat(chat.chatId);
+        while (!store.allChats().empty())
+            store.discardChat(store.allChats().back().chatId);
         for (const Chat& chat : versions[turn % 2])
             store.appendChat(chat);
         store.saveChats();

@@ -95,8 +95,9 @@ TEST_F(ChatStoreSavingTest, LoadingWritesOnlyWhenTheCleanUpRemovedAChat) {
 
         EXPECT_EQ(fileIdentity() != before, test.written);
         EXPECT_EQ(store.allChats().size(), test.stored.empty() ? 0u : 1u);
-        if (!test.stored.empty())
+        if (!test.stored.empty()) {
             EXPECT_EQ(chatsInFile(), store.allChats());
+        }
     }
 }
 
