@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     const double synchronousSave = bestSeconds(runs, [&] {
         PlistDictionary values;
         values.append(QStringLiteral("allSavedChats"), *PlistRecords::encodeArray(chats));
-        AtomicFile::write(preferences, *BinaryPropertyList::encode(PlistValue(values)));
+        [[maybe_unused]] const Result<void> written =
+            AtomicFile::write(preferences, *BinaryPropertyList::encode(PlistValue(values)));
     });
     // Now the main thread takes a snapshot and hands it over; the writer thread does the rest.
     const double mainThreadSave = bestSeconds(

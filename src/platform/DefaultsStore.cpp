@@ -156,6 +156,9 @@ void DefaultsStore::removeObject(QStringView key) {
 
 void DefaultsStore::setEncodedData(const QString& key, DataEncoder encoder, Save save) {
     m_values.insert(key, QByteArray());
+    // The encoder replaced may hold the last reference to a large snapshot:
+    // the writer thread lets it go.
+    m_retired.push_back(m_encoders.take(key));
     m_encoders.insert(key, std::make_shared<const DataEncoder>(std::move(encoder)));
     if (save == Save::Now)
         persist();
@@ -168,14 +171,16 @@ bool DefaultsStore::flush() {
 // The snapshot is cheap: large strings and data are shared, not copied, and
 // encoded values are made on the writer thread.
 void DefaultsStore::persist() {
-    if (m_filePath.isEmpty())
+    if (m_filePath.isEmpty()) {
+        m_retired.clear();
         return;
+    }
     EncodedValues encoded;
     encoded.reserve(static_cast<std::size_t>(m_encoders.size()));
     for (auto it = m_encoders.cbegin(); it != m_encoders.cend(); ++it)
         encoded.emplace_back(it.key(), it.value());
-    m_writer.submit(
-        [filePath = m_filePath, values = m_values, encoded = std::move(encoded)]() mutable {
-            return write(filePath, std::move(values), encoded);
-        });
+    m_writer.submit([filePath = m_filePath, values = m_values, encoded = std::move(encoded),
+                     retired = std::exchange(m_retired, {})]() mutable {
+        return write(filePath, std::move(values), encoded);
+    });
 }

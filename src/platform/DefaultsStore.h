@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DefaultsStore {
 public:
@@ -80,5 +81,7 @@ private:
     // Values in the file's order; an encoded value holds an empty placeholder here.
     mutable PlistDictionary m_values;
     mutable QHash<QString, std::shared_ptr<const DataEncoder>> m_encoders;
+    // Replaced encoders, released with the next write on the writer thread.
+    std::vector<std::shared_ptr<const DataEncoder>> m_retired;
     WriterThread m_writer;
 };
