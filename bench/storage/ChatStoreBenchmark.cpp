@@ -2,11 +2,16 @@
 // messages of realistic length, about 24 MB stored), beside Python's plistlib
 // doing the same work on the same stored bytes in the same run
 // (plistlib_peer.py): the codec alone, a save (encode and write the file
-// atomically) and a load as at start-up (read, decode, save).
+// atomically) and a load as at start-up (read, decode, clean up). Then the
+// main thread's share of a save (taking the snapshot) beside encoding and
+// writing on the main thread, as saves did before the writer thread.
 //
 //   build/bin/chat_store_benchmark [runs]
 
+#include "HeavyHistory.h"
+#include "platform/AtomicFile.h"
 #include "platform/DefaultsStore.h"
+#include "platform/plist/BinaryPropertyList.h"
 #include "shared/PlistRecords.h"
 #include "storage/ChatStore.h"
 
@@ -15,7 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -23,69 +27,23 @@
 #include <functional>
 
 namespace {
-const QStringList words = {
-    QStringLiteral("the"),
-    QStringLiteral("assistant"),
-    QStringLiteral("answer"),
-    QStringLiteral("question"),
-    QStringLiteral("about"),
-    QStringLiteral("**bold**"),
-    QStringLiteral("formula"),
-    QStringLiteral("\\(x^2\\)"),
-    QStringLiteral("[link](https://example.com)"),
-    QStringLiteral("because"),
-    QStringLiteral("therefore"),
-    QStringLiteral("and"),
-    QStringLiteral("with"),
-    QStringLiteral("## Heading"),
-    QStringLiteral("\n"),
-    QStringLiteral("résumé"),
-    QStringLiteral("naïve"),
-    QStringLiteral("—"),
-};
-
-QString text(QRandomGenerator& random, int minimumLength, int maximumLength, bool plain) {
-    const int length = random.bounded(minimumLength, maximumLength);
-    QString result;
-    result.reserve(length + 32);
-    // Most texts are ASCII; the others hold accented letters and dashes.
-    const qsizetype vocabulary = plain ? words.size() - 3 : words.size();
-    while (result.size() < length)
-        result += words[random.bounded(vocabulary)] + QLatin1Char(' ');
-    return result;
-}
-
-std::vector<Chat> heavyHistory() {
-    QRandomGenerator random(42);
-    std::vector<Chat> chats;
-    for (std::int64_t chatId = 1; chatId <= 1000; ++chatId) {
-        Chat chat{chatId,
-                  defaultSystemMessage.toString(),
-                  {},
-                  QDateTime::currentDateTimeUtc().addSecs(-chatId * 3600),
-                  QStringLiteral("Chat about topic %1").arg(chatId),
-                  QStringLiteral("GPT 5.2")};
-        for (std::int64_t messageId = 1; messageId <= 40; ++messageId) {
-            const bool plain = random.bounded(4) != 0;
-            chat.messages.push_back({messageId, text(random, 40, 200, true),
-                                     text(random, 100, 520, plain), messageId % 7 == 0,
-                                     std::nullopt, std::nullopt,
-                                     QStringLiteral("resp_%1_%2").arg(chatId).arg(messageId)});
-        }
-        chats.push_back(std::move(chat));
-    }
-    return chats;
-}
-
-double bestSeconds(int runs, const std::function<void()>& operation) {
+// The best time of operation; prepare runs before each run, untimed.
+double bestSeconds(int runs, const std::function<void()>& prepare,
+                   const std::function<void()>& operation) {
     double best = 1e9;
     for (int run = 0; run < runs; ++run) {
+        prepare();
         const auto start = std::chrono::steady_clock::now();
         operation();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         best = std::min(best, elapsed.count());
     }
     return best;
+}
+
+double bestSeconds(int runs, const std::function<void()>& operation) {
+    return bestSeconds(
+        runs, [] {}, operation);
 }
 
 QJsonObject plistlibFigures(const QString& storedFile, int runs) {
@@ -114,7 +72,7 @@ int main(int argc, char** argv) {
     const QString preferences = directory.path() + QStringLiteral("/Preferences/bench.plist");
     const QString documents = directory.path() + QStringLiteral("/Documents");
 
-    const std::vector<Chat> chats = heavyHistory();
+    const std::vector<Chat> chats = HeavyHistory::chats();
     const QByteArray stored = *PlistRecords::encodeArray(chats);
     const double megabytes = static_cast<double>(stored.size()) / 1e6;
     const QString storedFile = directory.path() + QStringLiteral("/chats.plist");
@@ -131,8 +89,21 @@ int main(int argc, char** argv) {
     ChatStore store(defaults, documents);
     for (const Chat& chat : chats)
         store.appendChat(chat);
-    const double save = bestSeconds(runs, [&] { store.saveChats(); });
-    // loadChats as at start-up: open the store file, decode, clean up, save.
+    // What a save cost the main thread when it encoded and wrote the file itself.
+    const double synchronousSave = bestSeconds(runs, [&] {
+        PlistDictionary values;
+        values.append(QStringLiteral("allSavedChats"), *PlistRecords::encodeArray(chats));
+        [[maybe_unused]] const Result<void> written =
+            AtomicFile::write(preferences, *BinaryPropertyList::encode(PlistValue(values)));
+    });
+    // Now the main thread takes a snapshot and hands it over; the writer thread does the rest.
+    const double mainThreadSave = bestSeconds(
+        runs, [&] { defaults.flush(); }, [&] { store.saveChats(); });
+    const double save = bestSeconds(runs, [&] {
+        store.saveChats();
+        defaults.flush();
+    });
+    // loadChats as at start-up: open the store file, decode, clean up.
     const double load = bestSeconds(runs, [&] {
         DefaultsStore reopened(preferences);
         ChatStore fresh(reopened, documents);
@@ -149,7 +120,10 @@ int main(int argc, char** argv) {
     std::printf("%-46s %14s %14s %9s\n", "", "Corvana", "plistlib", "ratio");
     printRow("encode the chat array", megabytes, encode, peerSeconds("encode"));
     printRow("decode the chat array", megabytes, decode, peerSeconds("decode"));
-    printRow("saveChats (encode, atomic write)", megabytes, save, peerSeconds("save"));
-    printRow("loadChats (read, decode, clean up, save)", megabytes, load, peerSeconds("load"));
+    printRow("saveChats to disk (writer thread)", megabytes, save, peerSeconds("save"));
+    printRow("loadChats (read, decode, clean up)", megabytes, load, peerSeconds("load"));
+    std::printf("\nmain-thread time of one save: %.2f ms (encoding and writing on the main "
+                "thread, as before: %.1f ms)\n",
+                mainThreadSave * 1e3, synchronousSave * 1e3);
     return 0;
 }

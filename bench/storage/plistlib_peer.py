@@ -3,7 +3,7 @@ on the same stored chat array. Prints one JSON object with the best time of
 each step in seconds:
   decode, encode: the codec alone;
   save: encode, then write a file atomically (temporary file, fsync, rename);
-  load: read the file, decode, then save as above (what start-up does)."""
+  load: read the file and decode (what start-up does when nothing is cleaned up)."""
 import json
 import os
 import plistlib
@@ -37,8 +37,7 @@ def save(chats):
 
 def load():
     with open(path, "rb") as file:
-        chats = plistlib.loads(file.read())
-    save(chats)
+        plistlib.loads(file.read())
 
 
 print(json.dumps({

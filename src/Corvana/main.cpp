@@ -1,8 +1,10 @@
 // Corvana, the app: start-up loads the stored state and opens the window.
 
 #include "platform/AppPaths.h"
+#include "platform/DefaultsStore.h"
 #include "platform/Localizable.h"
 #include "platform/Logging.h"
+#include "platform/QuitOnSignals.h"
 #include "platform/analytics/AnalyticsReporter.h"
 #include "shared/GlobalSettings.h"
 #include "shared/RemoteConfigValues.h"
@@ -11,6 +13,7 @@
 #include "storage/ChatStore.h"
 
 #include <QApplication>
+#include <QShortcut>
 
 #include <memory>
 
@@ -35,8 +38,17 @@ int main(int argc, char** argv) {
     Localizable::install();
     AppPaths::configure(QApplication::arguments());
     launch();
+    // Saves are written in the background: quitting (the window closed, Quit,
+    // SIGTERM or SIGINT) waits for the last one.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit,
+                     [] { DefaultsStore::standard().flush(); });
+    QuitOnSignals::install(&application);
 
     MainWindow window(ChatStore::shared());
+    // Ctrl+Q closes the window as its close button does, which quits.
+    QShortcut quitShortcut(QKeySequence::Quit, &window);
+    quitShortcut.setContext(Qt::ApplicationShortcut);
+    QObject::connect(&quitShortcut, &QShortcut::activated, &window, &QWidget::close);
     window.show();
     return QApplication::exec();
 }

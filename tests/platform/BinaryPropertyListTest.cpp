@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -495,4 +496,26 @@ TEST(BinaryPropertyListTest, AcceptsNestingUpToTheLimit) {
     QString error;
     EXPECT_TRUE(decode(assemble(chainOfArrays(BinaryPropertyList::maxDepth, 1)), &error))
         << error.toStdString();
+}
+
+// A large string referred to many times is written once, and finding it again
+// costs nothing per reference: hashing its text for every reference made a
+// crafted 5 MB preferences file take hours to write back.
+TEST(BinaryPropertyListTest, AStringSharedByManyValuesIsWrittenOnce) {
+    const QString large(4'000'000, QLatin1Char('x'));
+    const PlistArray references(200'000, PlistValue(large));
+
+    const std::optional<QByteArray> bytes = BinaryPropertyList::encode(references);
+
+    ASSERT_TRUE(bytes);
+    EXPECT_LT(bytes->size(), 5'000'000);
+    const std::optional<PlistValue> decoded = BinaryPropertyList::decode(*bytes);
+    ASSERT_TRUE(decoded && decoded->array());
+    const PlistArray& values = *decoded->array();
+    ASSERT_EQ(values.size(), references.size());
+    EXPECT_EQ(*values.front().string(), large);
+    // The reader shares the one string object among all references.
+    EXPECT_TRUE(std::all_of(values.begin(), values.end(), [&values](const PlistValue& value) {
+        return value.string()->constData() == values.front().string()->constData();
+    }));
 }

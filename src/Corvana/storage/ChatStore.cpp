@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 namespace {
 const QString chatsKey = QStringLiteral("allSavedChats");
@@ -26,6 +27,13 @@ template <typename Record>
 std::optional<std::vector<Record>> decodeStored(const PlistValue& stored) {
     const QByteArray* bytes = stored.data();
     return bytes ? PlistRecords::decodeArray<Record>(*bytes) : std::nullopt;
+}
+
+// Encodes the records when the defaults store is written; they are shared, never copied again.
+template <typename Record> DefaultsStore::DataEncoder encoderOf(std::vector<Record> records) {
+    return [records = std::make_shared<const std::vector<Record>>(std::move(records))] {
+        return PlistRecords::encodeArray(*records);
+    };
 }
 
 // The lowest id >= 1 that is not among the sorted ids.
@@ -93,9 +101,14 @@ void ChatStore::loadChats() {
         }
         chats = std::move(*decoded);
     }
-    std::erase_if(chats, [](const Chat& chat) { return chat.messages.empty(); });
+    const std::size_t erased =
+        std::erase_if(chats, [](const Chat& chat) { return chat.messages.empty(); });
     m_chats = std::move(chats);
-    saveChats();
+    // Unchanged chats need no write; the stored bytes need not stay in memory either.
+    if (erased > 0)
+        saveChats();
+    else if (m_defaults.object(chatsKey))
+        storeChats(DefaultsStore::Save::AlreadyStored);
 }
 
 void ChatStore::loadFavorites() {
@@ -112,23 +125,28 @@ void ChatStore::loadFavorites() {
 }
 
 void ChatStore::saveChats() {
-    store(chatsKey, PlistRecords::encodeArray(m_chats), m_unreadableChats);
+    storeChats(DefaultsStore::Save::Now);
+}
+
+// The snapshot shares every text with the chats in memory; the defaults
+// store's writer thread encodes it.
+void ChatStore::storeChats(DefaultsStore::Save save) {
+    std::vector<Chat> snapshot = m_chats;
+    store(chatsKey, encoderOf(std::move(snapshot)), m_unreadableChats, save);
 }
 
 void ChatStore::saveFavorites() {
-    store(favoritesKey, PlistRecords::encodeArray(m_favorites), m_unreadableFavorites);
+    store(favoritesKey, encoderOf(m_favorites), m_unreadableFavorites, DefaultsStore::Save::Now);
 }
 
-void ChatStore::store(const QString& key, const std::optional<QByteArray>& bytes,
-                      bool& keepAsideFirst) {
-    if (!bytes)
-        return;
+void ChatStore::store(const QString& key, DefaultsStore::DataEncoder encoder, bool& keepAsideFirst,
+                      DefaultsStore::Save save) {
     if (keepAsideFirst) {
         if (!UnreadableStoredValue::keepAside(m_defaults, key, QStringLiteral("plist")))
             return;
         keepAsideFirst = false;
     }
-    m_defaults.setObject(key, *bytes);
+    m_defaults.setEncodedData(key, std::move(encoder), save);
 }
 
 Chat ChatStore::newChat() const {

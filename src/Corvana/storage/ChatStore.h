@@ -8,6 +8,7 @@
 // live in the "ChatImages" folder of the documents directory.
 // Main thread only.
 
+#include "platform/DefaultsStore.h"
 #include "shared/Conversation.h"
 #include "storage/Chat.h"
 
@@ -21,8 +22,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-class DefaultsStore;
 
 // The next free id over existing ids: 1 for none; max + 1 while max is below
 // 999,999,999; above that the lowest hole above an existing id, and when there
@@ -138,7 +137,10 @@ private:
     void eraseChat(std::int64_t chatId);
     QStringList saveImages(ImageKind kind, const std::vector<QByteArray>& images,
                            std::int64_t chatId, std::int64_t messageId);
-    void store(const QString& key, const std::optional<QByteArray>& bytes, bool& keepAsideFirst);
+    // Takes the chats' snapshot and hands it to the defaults store.
+    void storeChats(DefaultsStore::Save save);
+    void store(const QString& key, DefaultsStore::DataEncoder encoder, bool& keepAsideFirst,
+               DefaultsStore::Save save);
 
     DefaultsStore& m_defaults;
     QString m_documentsDirectory;

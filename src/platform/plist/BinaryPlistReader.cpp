@@ -85,6 +85,7 @@ public:
     }
 
     const QString& error() const { return m_error; }
+    qsizetype repeatedKeys() const { return m_repeatedKeys; }
 
 private:
     bool fail(const QString& reason) {
@@ -390,6 +391,7 @@ private:
                 hashed ? positions.value(name, entries.size()) : findKey(entries, name);
             if (position < entries.size()) {
                 entries[position].second = std::move(value);
+                ++m_repeatedKeys;
                 continue;
             }
             if (hashed)
@@ -437,14 +439,18 @@ private:
     std::vector<quint32> m_cacheSlot;
     std::vector<PlistValue> m_cache;
     QString m_error;
+    qsizetype m_repeatedKeys = 0;
 };
 
 } // namespace
 
-std::optional<PlistValue> BinaryPropertyList::decode(QByteArrayView bytes, QString* error) {
+std::optional<PlistValue> BinaryPropertyList::decode(QByteArrayView bytes, QString* error,
+                                                     qsizetype* repeatedKeys) {
     Reader reader(bytes);
     std::optional<PlistValue> value = reader.read();
     if (!value && error)
         *error = reader.error();
+    if (value && repeatedKeys)
+        *repeatedKeys = reader.repeatedKeys();
     return value;
 }

@@ -172,10 +172,17 @@ private:
     }
 
     quint64 addString(const QString& text) {
+        // A string that shares its buffer with one seen before is that string:
+        // found without hashing its text again, so the work stays linear in
+        // the distinct strings however often one is referred to.
+        const StringBuffer buffer{text.constData(), text.size()};
+        if (const auto seen = m_stringBuffers.constFind(buffer); seen != m_stringBuffers.cend())
+            return *seen;
         // The table holds 1 + the number, so that 0 means "new string".
         quint64& slot = m_strings[text];
         if (slot == 0)
             slot = 1 + addObject({nullptr, &text, 0, isAscii(text)});
+        m_stringBuffers.insert(buffer, slot - 1);
         return slot - 1;
     }
 
@@ -321,6 +328,9 @@ private:
     std::vector<Object> m_objects;
     std::vector<quint64> m_refs;
     QHash<QString, quint64> m_strings;
+    // The strings' buffers are not changed while the value tree is written.
+    using StringBuffer = std::pair<const QChar*, qsizetype>;
+    QHash<StringBuffer, quint64> m_stringBuffers;
     quint64 m_booleans[2] = {notAdded, notAdded};
     unsigned m_refSize = 1;
     uchar* m_out = nullptr;

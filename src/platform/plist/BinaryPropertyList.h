@@ -21,8 +21,11 @@ namespace BinaryPropertyList {
 // Containers nested deeper than this are refused by the reader and the writer.
 inline constexpr int maxDepth = 128;
 
-// The value stored in bytes, or nullopt with a one-line reason in *error.
-std::optional<PlistValue> decode(QByteArrayView bytes, QString* error = nullptr);
+// The value stored in bytes, or nullopt with a one-line reason in *error. A
+// dictionary that holds a key more than once keeps the key's first position
+// and last value; *repeatedKeys (when given) counts the values left out.
+std::optional<PlistValue> decode(QByteArrayView bytes, QString* error = nullptr,
+                                 qsizetype* repeatedKeys = nullptr);
 
 // The bytes of a binary property list holding value; nullopt when the value
 // nests deeper than maxDepth.

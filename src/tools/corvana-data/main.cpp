@@ -101,7 +101,9 @@ int importData(const Arguments& arguments) {
     PlistDictionary values;
     values.append(QStringLiteral("allSavedChats"), *chats);
     values.append(QStringLiteral("allSavedFavorites"), *favorites);
-    if (!DefaultsStore(AppPaths::preferencesFile()).setObjects(values))
+    DefaultsStore preferences(AppPaths::preferencesFile());
+    preferences.setObjects(values);
+    if (!preferences.flush())
         return fail(failure, QStringLiteral("the data directory could not be written"));
     std::fprintf(stderr, "corvana-data: imported %zu chats (%d with a new id) and %zu favourites\n",
                  chatCount, renumbered, favoriteCount);

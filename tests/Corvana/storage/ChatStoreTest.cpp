@@ -130,12 +130,12 @@ TEST_F(ChatStoreTest, LoadingDropsEmptyChatsAndWritesTheRestBack) {
     EXPECT_EQ(storedRecords<Chat>(chatsKey), expected);
 }
 
-TEST_F(ChatStoreTest, LoadingWithNothingStoredStoresAnEmptyArray) {
+TEST_F(ChatStoreTest, LoadingWithNothingStoredStoresNothing) {
     store.loadChats();
     store.loadFavorites();
 
     EXPECT_TRUE(store.allChats().empty());
-    EXPECT_EQ(storedRecords<Chat>(chatsKey), std::vector<Chat>{});
+    EXPECT_FALSE(defaults.object(chatsKey));
     EXPECT_FALSE(defaults.object(favoritesKey));
 }
 
