@@ -248,22 +248,29 @@ void ProgrammaticChatViewController::sendMessage(const QString& text,
 
 void ProgrammaticChatViewController::retry(int row) {
     const std::optional<std::size_t> position = storedMessagePosition(row);
-    const Chat* chat = currentChat();
     if (m_requestIsRunning || !position)
         return;
+    const Chat* chat = currentChat();
     const ChatMessage& message = chat->messages[*position];
+    if (!ChatStore::isUnanswered(message))
+        return;
+    const QString question = message.request; // sending may move the stored message
+    const bool isLast = *position + 1 == chat->messages.size();
     std::vector<QImage> pictures;
     for (const QByteArray& bytes :
          readPictures(m_store.chatImagesDirectory(), message.imageFileNames))
         pictures.push_back(QImage::fromData(bytes));
-    if (*position + 1 < chat->messages.size() || !m_store.retryLastMessage(chatId)) {
-        sendMessage(message.request, pictures);
+    // The question was put back into the composer when it failed: it is asked now.
+    if (m_composerView->text() == question)
+        m_composerView->clearText();
+    if (!isLast || !m_store.retryLastMessage(chatId)) {
+        sendMessage(question, pictures);
         return;
     }
-    m_lastRequestText = message.request;
-    DisplayMessage& question = m_messages.back();
-    question.isUnanswered = false;
-    ++question.version;
+    m_lastRequestText = question;
+    DisplayMessage& shown = m_messages.back();
+    shown.isUnanswered = false;
+    ++shown.version;
     startTurn(pictures);
 }
 
