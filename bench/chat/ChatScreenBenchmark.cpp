@@ -155,7 +155,7 @@ std::vector<double> measureStreaming(int exchanges, quint16 silentPort) {
     for (int length = pieceBytes; length <= answerBytes; length += pieceBytes) {
         wait(pieceSpacingMilliseconds);
         const Clock::time_point start = Clock::now();
-        screen.screen->streamingDidReceiveText(text.left(length));
+        screen.screen->turn()->streamingDidReceiveText(text.left(length));
         paint(screen.window);
         redraws.push_back(millisecondsSince(start));
     }

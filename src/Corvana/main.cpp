@@ -38,10 +38,6 @@ int main(int argc, char** argv) {
     Localizable::install();
     AppPaths::configure(QApplication::arguments());
     launch();
-    // Saves are written in the background: quitting (the window closed, Quit,
-    // SIGTERM or SIGINT) waits for the last one.
-    QObject::connect(&application, &QCoreApplication::aboutToQuit,
-                     [] { DefaultsStore::standard().flush(); });
     QuitOnSignals::install(&application);
 
     MainWindow window(ChatStore::shared());
@@ -50,5 +46,10 @@ int main(int argc, char** argv) {
     quitShortcut.setContext(Qt::ApplicationShortcut);
     QObject::connect(&quitShortcut, &QShortcut::activated, &window, &QWidget::close);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Saves are written in the background: quitting (the window closed, Quit,
+    // SIGTERM or SIGINT) waits for the last one, made after the answers still
+    // arriving kept their questions.
+    DefaultsStore::standard().flush();
+    return status;
 }

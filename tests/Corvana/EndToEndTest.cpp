@@ -14,6 +14,7 @@
 #include "chat/ChatComposerView.h"
 #include "chat/ChatMessagesView.h"
 #include "chat/ProgrammaticChatViewController.h"
+#include "chat/UserMessageCell.h"
 #include "library/ProgrammaticChatListViewController.h"
 #include "library/ProgrammaticFavoritesViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"
@@ -311,44 +312,50 @@ TEST_F(EndToEndTest, SecondTurnSendsOnlyItsMessageWithThePreviousResponseId) {
                     .startsWith(text("Which one is longest?")));
 }
 
-TEST_F(EndToEndTest, FailedTurnShowsTheErrorAlertAndLeavesNoUnfinishedMessage) {
+TEST_F(EndToEndTest, AFailedQuestionStaysWithRetryAndIsAnsweredWhenRetried) {
     showChatsTab();
     ProgrammaticChatViewController* screen = startNewChat();
     ASSERT_NE(screen, nullptr);
     ASSERT_FALSE(ask(screen, text("First question")).isEmpty());
 
-    // The backend cannot be reached: the alert, and nothing unfinished kept.
-    // (A connection cut in the middle of an answer is covered by the chat
-    // screen's own tests: Qt may report a cut chunked stream as its end.)
+    // The backend cannot be reached: the alert; the question stays, marked
+    // and saved, and its text is back in the composer.
     const std::size_t bubbles = screen->messages().size();
     relay->setRefusing(true);
     type(screen, text("Second question"));
     ASSERT_TRUE(waitUntil([screen] { return alert(screen) != nullptr; }, guard));
     EXPECT_EQ(alert(screen)->alertTitle(), text("Error"));
     EXPECT_EQ(alert(screen)->message(), text("Failed to get response. Please try again."));
-    // The question stays on screen; its unfinished answer is gone, from the
-    // screen and from the chat.
     ASSERT_EQ(screen->messages().size(), bubbles + 1);
     EXPECT_EQ(screen->messages().back().role, DisplayMessage::MessageRole::user);
     EXPECT_EQ(screen->messages().back().text, text("Second question"));
-    EXPECT_EQ(store->allChats().at(0).messages.size(), 1u);
+    EXPECT_TRUE(screen->messages().back().isUnanswered);
+    EXPECT_EQ(screen->composerView()->text(), text("Second question"));
+    ASSERT_EQ(storedChats().at(0).messages.size(), 2u);
+    EXPECT_TRUE(storedChats().at(0).messages[1].response.isEmpty());
     EXPECT_FALSE(screen->requestIsRunning());
     EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
     pressOK(alert(screen));
     relay->setRefusing(false);
 
-    // The next turn continues from the last answer that arrived.
-    const QString answer = ask(screen, text("Third question"));
+    // Retry asks again, continuing from the last answer that arrived.
+    auto* question = qobject_cast<UserMessageCell*>(
+        screen->collectionView()->cellForRow(static_cast<int>(bubbles)));
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([screen] { return !screen->requestIsRunning(); }, guard));
+    const QString answer = screen->messages().back().text;
     EXPECT_TRUE(answer.contains(text("turn 2 "))) << answer.toStdString();
+    EXPECT_TRUE(screen->composerView()->text().isEmpty()); // not to be sent twice
     const std::vector<Chat> stored = storedChats();
     ASSERT_EQ(stored.size(), 1u);
     ASSERT_EQ(stored[0].messages.size(), 2u);
     EXPECT_EQ(stored[0].messages[0].request, text("First question"));
-    EXPECT_EQ(stored[0].messages[1].request, text("Third question"));
+    EXPECT_EQ(stored[0].messages[1].request, text("Second question"));
     EXPECT_EQ(stored[0].messages[1].response, answer);
 }
 
-TEST_F(EndToEndTest, LeavingDuringTheFirstAnswerRemovesTheChat) {
+TEST_F(EndToEndTest, LeavingDuringTheFirstAnswerLetsItFinishAndBeSaved) {
     showChatsTab();
     struct Moment {
         const char* name;
@@ -358,6 +365,7 @@ TEST_F(EndToEndTest, LeavingDuringTheFirstAnswerRemovesTheChat) {
         {"before the answer starts", RecordingRelay::HoldPoint::BeforeText},
         {"while the answer arrives", RecordingRelay::HoldPoint::AfterFirstText},
     };
+    int chats = 0;
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
         ProgrammaticChatViewController* screen = startNewChat();
@@ -369,21 +377,23 @@ TEST_F(EndToEndTest, LeavingDuringTheFirstAnswerRemovesTheChat) {
             ASSERT_FALSE(partialAnswer(screen).isEmpty());
         }
         goBack(screen);
-        EXPECT_EQ(store->allChats().size(), 0u);
-        EXPECT_EQ(chatListRows(), 0);
+        ++chats;
+        EXPECT_EQ(chatListRows(), chats); // listed while its answer arrives
         relay->release();
+        ASSERT_TRUE(waitUntil(
+            [chats] {
+                const std::vector<Chat> stored = storedChats();
+                return stored.size() == static_cast<std::size_t>(chats) &&
+                       !stored.back().messages.at(0).response.isEmpty();
+            },
+            guard));
+        const Chat saved = storedChats().back();
+        EXPECT_EQ(saved.messages.at(0).request, text("A question left behind"));
+        EXPECT_EQ(saved.messages.at(0).messageId, 2);
+        EXPECT_TRUE(saved.messages.at(0).openaiResponseId.has_value());
+        EXPECT_TRUE(saved.title.has_value());
+        EXPECT_EQ(storedChats(), store->allChats());
     }
-
-    // A later save stores only the chat that got its answer.
-    ProgrammaticChatViewController* screen = startNewChat();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_FALSE(ask(screen, text("A question answered")).isEmpty());
-    goBack(screen);
-    EXPECT_EQ(chatListRows(), 1);
-    const std::vector<Chat> stored = storedChats();
-    ASSERT_EQ(stored.size(), 1u);
-    ASSERT_EQ(stored[0].messages.size(), 1u);
-    EXPECT_EQ(stored[0].messages[0].request, text("A question answered"));
 }
 
 TEST_F(EndToEndTest, AChatStartedFromATemplateIsAnsweredStarredAndFoundUnderFavorites) {

@@ -255,6 +255,10 @@ void ChatComposerView::clearText() {
     m_inputTextView->clear();
 }
 
+void ChatComposerView::setText(const QString& text) {
+    m_inputTextView->setPlainText(text);
+}
+
 void ChatComposerView::setSendEnabled(bool enabled) {
     m_sendButton->setEnabled(enabled);
 }

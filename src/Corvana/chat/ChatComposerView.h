@@ -42,6 +42,8 @@ public:
     QString text() const;
     // Empties the text view; the placeholder and the height follow.
     void clearText();
+    // Puts text into the text view, as if typed.
+    void setText(const QString& text);
     void setSendEnabled(bool enabled);
     // Shows one thumbnail with a remove button per picture; hidden when none.
     void setPreviewImages(const std::vector<QImage>& pictures);

@@ -22,6 +22,8 @@ public:
     // A question's copy and share buttons; shares are anchored on the given widget.
     virtual void copyQuestion(const QString& messageText) = 0;
     virtual void shareQuestion(const QString& messageText, QWidget* anchor) = 0;
+    // The Retry button of a question left without an answer, with the cell's row.
+    virtual void retryQuestion(std::optional<int> row) = 0;
 
     // An answer's buttons. The star carries its new state and the row of the
     // cell, when the cell has one.

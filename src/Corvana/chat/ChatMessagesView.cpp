@@ -83,7 +83,7 @@ CollectionViewCell* ChatMessagesView::cellForMessage(int row) {
     if (message.role == DisplayMessage::MessageRole::user) {
         auto* userCell =
             static_cast<UserMessageCell*>(dequeueReusableCell(UserMessageCell::cellIdentifier));
-        userCell->configure(message.text, message.images);
+        userCell->configure(message.text, message.images, message.isUnanswered);
         cell = userCell;
     } else {
         auto* answerCell = static_cast<AssistantMessageCell*>(

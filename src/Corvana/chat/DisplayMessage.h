@@ -4,7 +4,7 @@
 // while sending get "user_"/"assistant_" + a new UUID as id; bubbles built
 // from the stored chat get the prefix + the stored message id. Two bubbles are
 // the same list item only when every field is equal, so each in-place change
-// increments version.
+// increments version. A question left without an answer has no answer bubble.
 
 #include <QByteArray>
 #include <QList>
@@ -23,6 +23,7 @@ struct DisplayMessage {
     int version = 0;
     QList<QByteArray> images;          // the user's pictures, JPEG
     QList<QByteArray> generatedImages; // the answer's pictures
+    bool isUnanswered = false;         // a question whose answer failed or never came
 
     bool operator==(const DisplayMessage&) const = default;
 

@@ -28,6 +28,11 @@ ActionButton* MessageCell::addActionButton(const QString& symbolName, const QStr
     return button;
 }
 
+void MessageCell::insertActionWidget(QWidget* widget) {
+    widget->setParent(m_actionsStackView);
+    m_actionsLayout->insertWidget(0, widget);
+}
+
 void MessageCell::setActionsVisible(bool visible) {
     m_actionsStackView->setVisible(visible);
 }

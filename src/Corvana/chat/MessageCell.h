@@ -75,6 +75,8 @@ protected:
     // Called after the items got their geometry, to arrange what is inside them.
     virtual void bubbleItemsPlaced(int cellWidth);
 
+    // Puts a widget at the start of the action row.
+    void insertActionWidget(QWidget* widget);
     // Appends a button to the action row; an invalid tint means the default one.
     ActionButton* addActionButton(const QString& symbolName, const QString& toolTip,
                                   const QColor& tint = QColor());

@@ -5,10 +5,13 @@
 #include "chat/AssistantMessageCell.h"
 #include "chat/ChatComposerView.h"
 #include "chat/ChatMessagesView.h"
+#include "chat/ChatTurn.h"
+#include "chat/ChatTurns.h"
 #include "chat/NavigationMenus.h"
 #include "chat/ZoomTextViewController.h"
 #include "platform/Localizable.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoPicker.h"
 #include "platform/ui/ShareDialog.h"
 #include "shared/GlobalSettings.h"
@@ -69,6 +72,11 @@ ProgrammaticChatViewController::ProgrammaticChatViewController(ChatStore& store,
         if (m_pendingStreamingText)
             updateStreamingMessage();
     });
+    connect(&m_store, &ChatStore::chatsChanged, this,
+            [this](ChatStore::Change change, std::int64_t changedId) {
+                if (change == ChatStore::Change::Removed && changedId == chatId)
+                    chatRemoved();
+            });
 }
 
 ProgrammaticChatViewController::~ProgrammaticChatViewController() = default;
@@ -152,17 +160,26 @@ void ProgrammaticChatViewController::loadChat() {
             updateModelTitle();
         }
         const QString folder = m_store.chatImagesDirectory();
+        ChatTurn* running = ChatTurns::of(m_store).turn(chatId);
         m_messages.reserve(2 * chat->messages.size());
         using Role = DisplayMessage::MessageRole;
         for (const ChatMessage& message : chat->messages) {
-            m_messages.push_back(DisplayMessage::user(
-                DisplayMessage::storedId(Role::user, message.messageId), message.request,
-                readPictures(folder, message.imageFileNames)));
+            const bool arriving = running && &message == &chat->messages.back();
+            DisplayMessage question =
+                DisplayMessage::user(DisplayMessage::storedId(Role::user, message.messageId),
+                                     message.request, readPictures(folder, message.imageFileNames));
+            question.isUnanswered = !arriving && ChatStore::isUnanswered(message);
+            m_messages.push_back(std::move(question));
+            if (m_messages.back().isUnanswered)
+                continue;
             m_messages.push_back(DisplayMessage::assistant(
                 DisplayMessage::storedId(Role::assistant, message.messageId), message.response,
-                message.response.startsWith(processingPlaceholder),
-                readPictures(folder, message.generatedImageFileNames)));
+                arriving || message.response.startsWith(processingPlaceholder),
+                arriving ? running->generatedImages()
+                         : readPictures(folder, message.generatedImageFileNames)));
         }
+        if (running)
+            attach(running);
     }
     m_collectionView->reloadMessages(false);
     m_collectionView->scrollToLastItem(false);
@@ -216,7 +233,7 @@ void ProgrammaticChatViewController::removeImageTapped(int position) {
 
 void ProgrammaticChatViewController::sendMessage(const QString& text,
                                                  const std::vector<QImage>& pictures) {
-    if (m_requestIsRunning)
+    if (m_requestIsRunning || !currentChat())
         return;
     m_lastRequestText = text;
     const std::vector<QByteArray> storedPictures = ChatPictures::preparedForStoring(pictures);
@@ -225,53 +242,75 @@ void ProgrammaticChatViewController::sendMessage(const QString& text,
     m_messages.push_back(
         DisplayMessage::user(DisplayMessage::newId(Role::user), text,
                              QList<QByteArray>(storedPictures.begin(), storedPictures.end())));
+    m_store.appendMessage(chatId, text, storedPictures, rawValue(GlobalSettings::selectedModel()));
+    startTurn(pictures);
+}
+
+void ProgrammaticChatViewController::retry(int row) {
+    const std::optional<std::size_t> position = storedMessagePosition(row);
+    if (m_requestIsRunning || !position)
+        return;
+    const Chat* chat = currentChat();
+    const ChatMessage& message = chat->messages[*position];
+    if (!ChatStore::isUnanswered(message))
+        return;
+    const QString question = message.request; // sending may move the stored message
+    const bool isLast = *position + 1 == chat->messages.size();
+    std::vector<QImage> pictures;
+    for (const QByteArray& bytes :
+         readPictures(m_store.chatImagesDirectory(), message.imageFileNames))
+        pictures.push_back(QImage::fromData(bytes));
+    // The question was put back into the composer when it failed: it is asked now.
+    if (m_composerView->text() == question)
+        m_composerView->clearText();
+    if (!isLast || !m_store.retryLastMessage(chatId)) {
+        sendMessage(question, pictures);
+        return;
+    }
+    m_lastRequestText = question;
+    DisplayMessage& shown = m_messages.back();
+    shown.isUnanswered = false;
+    ++shown.version;
+    startTurn(pictures);
+}
+
+void ProgrammaticChatViewController::startTurn(const std::vector<QImage>& pictures) {
+    using Role = DisplayMessage::MessageRole;
     m_messages.push_back(
         DisplayMessage::assistant(DisplayMessage::newId(Role::assistant), QString(), true));
-
-    std::vector<Message> history;
-    if (const Chat* chat = currentChat()) {
-        history = ChatStore::conversationMessages(*chat);
-        m_store.appendMessage(chatId, text, storedPictures,
-                              rawValue(GlobalSettings::selectedModel()));
-    }
-
     m_collectionView->applyMessageChanges(true);
     m_collectionView->scrollToLastItem(true);
-    m_requestIsRunning = true;
-    m_composerView->setSendEnabled(false);
-
-    const std::optional<QString> previousResponseId =
-        GlobalSettings::usesResponsesAPI() ? latestResponseId() : std::nullopt;
-    qCInfo(lcChat).noquote() << QStringLiteral("[CHAT] Sending message. usesResponsesAPI=") +
-                                    (GlobalSettings::usesResponsesAPI() ? QStringLiteral("true")
-                                                                        : QStringLiteral("false")) +
-                                    QStringLiteral(", previousResponseId=") +
-                                    previousResponseId.value_or(QStringLiteral("nil"));
-
-    m_streamingService = new OpenAIStreamingService(streamingConfiguration, this);
-    m_streamingService->setDelegate(this);
-    if (!pictures.empty()) {
-        m_streamingService->startStreamingWithImages(
-            text.isEmpty() ? QStringLiteral("What's in this image?") : text,
-            ChatPictures::preparedForSending(pictures), history, previousResponseId);
-    } else {
-        history.push_back({QStringLiteral("user"), text});
-        m_streamingService->startStreaming(history, previousResponseId);
-    }
+    attach(ChatTurns::of(m_store).answerLastMessage(chatId, streamingConfiguration, pictures));
 }
 
 // The answer arrives -----------------------------------------------------------
 //
-// Every report is for the turn in progress. The client reports completion at
-// the end marker and again when the transfer ends, and may send the final
-// text once more after completing; a report that arrives when no turn is
-// running belongs to a turn that is over and is dropped.
+// The turn reports to this screen while it shows the chat; a screen that is
+// left stops listening and the turn goes on without it.
 
-void ProgrammaticChatViewController::streamingDidReceiveText(const QString& text) {
-    if (!m_requestIsRunning || !lastBubbleIsAnswer())
+void ProgrammaticChatViewController::attach(ChatTurn* turn) {
+    if (!turn)
+        return;
+    m_turn = turn;
+    m_requestIsRunning = true;
+    m_composerView->setSendEnabled(false);
+    connect(turn, &ChatTurn::textReceived, this, &ProgrammaticChatViewController::turnReceivedText);
+    connect(turn, &ChatTurn::generatedImageReceived, this,
+            &ProgrammaticChatViewController::turnReceivedPicture);
+    connect(turn, &ChatTurn::completed, this, &ProgrammaticChatViewController::turnCompleted);
+    connect(turn, &ChatTurn::failed, this, &ProgrammaticChatViewController::turnFailed);
+}
+
+void ProgrammaticChatViewController::detachTurn() {
+    if (m_turn)
+        m_turn->disconnect(this);
+    m_turn = nullptr;
+}
+
+void ProgrammaticChatViewController::turnReceivedText(const QString& text) {
+    if (!lastBubbleIsAnswer())
         return;
     m_messages.back().text = text;
-    m_store.setLastResponse(chatId, text);
 
     const std::chrono::milliseconds sinceLastUpdate{
         m_lastUIUpdateTime.isValid() ? m_lastUIUpdateTime.elapsed() : throttleInterval.count()};
@@ -293,69 +332,52 @@ void ProgrammaticChatViewController::updateStreamingMessage() {
     m_collectionView->refreshLastMessage(false);
 }
 
-void ProgrammaticChatViewController::streamingDidReceiveGeneratedImage(const QString& picture) {
-    if (!m_requestIsRunning || !lastBubbleIsAnswer())
-        return;
-    const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(picture.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty())
+void ProgrammaticChatViewController::turnReceivedPicture() {
+    if (!lastBubbleIsAnswer() || !m_turn)
         return;
     DisplayMessage& answer = m_messages.back();
-    answer.generatedImages.append(decoded.decoded);
+    answer.generatedImages = m_turn->generatedImages();
     ++answer.version;
     m_collectionView->refreshLastMessage(true);
 }
 
-void ProgrammaticChatViewController::streamingDidComplete(
-    const QString& text, const std::optional<QString>& responseId) {
-    if (!m_requestIsRunning)
-        return;
+void ProgrammaticChatViewController::turnCompleted(const QString& text) {
     stopPendingRedraw();
-    if (!lastBubbleIsAnswer()) {
-        endTurn();
-        return;
-    }
-    DisplayMessage& answer = m_messages.back();
-    answer.text = text;
-    answer.isStreaming = false;
-    ++answer.version;
-
-    if (const Chat* chat = currentChat(); chat && !chat->messages.empty()) {
-        m_store.completeLastMessage(
-            chatId, text, responseId,
-            std::vector<QByteArray>(answer.generatedImages.begin(), answer.generatedImages.end()));
-        qCInfo(lcChat).noquote()
-            << (responseId
-                    ? QStringLiteral("[CHAT] Received and saved responseId=") + *responseId
-                    : QStringLiteral("[CHAT] Streaming completed but no responseId received"));
-    }
-
-    m_collectionView->applyMessageChanges(false);
-    // The finished answer is drawn as styled text, whose height differs from
-    // the plain text it replaces: measure it again on the next turn of the
-    // event loop, then settle the list and bring its end into view.
-    QTimer::singleShot(0, m_collectionView, [list = m_collectionView] {
-        list->invalidateLayout();
-        QTimer::singleShot(0, list, [list] {
+    if (lastBubbleIsAnswer()) {
+        DisplayMessage& answer = m_messages.back();
+        answer.text = text;
+        answer.isStreaming = false;
+        ++answer.version;
+        m_collectionView->applyMessageChanges(false);
+        // The finished answer is drawn as styled text, whose height differs from
+        // the plain text it replaces: measure it again on the next turn of the
+        // event loop, then settle the list and bring its end into view.
+        QTimer::singleShot(0, m_collectionView, [list = m_collectionView] {
             list->invalidateLayout();
-            list->scrollToLastItem(true);
+            QTimer::singleShot(0, list, [list] {
+                list->invalidateLayout();
+                list->scrollToLastItem(true);
+            });
         });
-    });
+    }
     endTurn();
     // The store-review check runs here, once an answer has been received.
 }
 
-void ProgrammaticChatViewController::streamingDidFail(const StreamingError& error) {
-    if (!m_requestIsRunning)
-        return;
+void ProgrammaticChatViewController::turnFailed() {
     stopPendingRedraw();
-    qCInfo(lcChat).noquote() << QStringLiteral("Streaming error: ") + error.description;
     if (lastBubbleIsAnswer() && m_messages.back().isStreaming) {
+        // The question stays, marked as unanswered, with Retry.
         m_messages.pop_back();
-        m_store.removeLastMessage(chatId);
+        if (!m_messages.empty()) {
+            m_messages.back().isUnanswered = true;
+            ++m_messages.back().version;
+        }
         m_collectionView->applyMessageChanges(true);
     }
     endTurn();
+    if (m_composerView->text().isEmpty())
+        m_composerView->setText(m_lastRequestText);
     showAlert(this, Localizable::tr("Error"),
               Localizable::tr("Failed to get response. Please try again."));
 }
@@ -366,39 +388,32 @@ void ProgrammaticChatViewController::stopPendingRedraw() {
 }
 
 void ProgrammaticChatViewController::endTurn() {
+    detachTurn();
     m_requestIsRunning = false;
     m_composerView->setSendEnabled(true);
-    releaseStreamingService();
-}
-
-void ProgrammaticChatViewController::releaseStreamingService() {
-    if (!m_streamingService)
-        return;
-    // Reports already on their way find no receiver; the transfer ends with the client.
-    m_streamingService->setDelegate(static_cast<ProgrammaticChatViewController*>(nullptr));
-    m_streamingService->deleteLater();
-    m_streamingService = nullptr;
 }
 
 // Leaving ----------------------------------------------------------------------
 
 void ProgrammaticChatViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    if (m_streamingService) {
-        m_streamingService->cancel();
-        releaseStreamingService();
-    }
+    // A running turn goes on without the screen and is saved when it ends.
+    detachTurn();
     stopPendingRedraw();
-    if (const Chat* chat = currentChat()) {
-        // Nothing is saved here: what is dropped was never saved either. The
-        // message of a running turn goes even when part of its answer came:
-        // a cut-off answer is not kept as if it were complete.
-        if (chat->messages.empty() || (m_requestIsRunning && chat->messages.size() == 1))
-            m_store.discardChat(chatId);
-        else if (m_requestIsRunning)
-            m_store.removeLastMessage(chatId);
-    }
     m_requestIsRunning = false;
+    if (const Chat* chat = currentChat(); chat && chat->messages.empty())
+        m_store.discardChat(chatId); // a new chat left before anything was sent
+}
+
+void ProgrammaticChatViewController::chatRemoved() {
+    detachTurn();
+    stopPendingRedraw();
+    m_requestIsRunning = false;
+    if (m_composerView)
+        m_composerView->setSendEnabled(false);
+    NavigationController* navigation = navigationController();
+    if (navigation && navigation->topViewController() == this)
+        navigation->popViewController(true);
 }
 
 // Cell actions -----------------------------------------------------------------
@@ -411,6 +426,11 @@ void ProgrammaticChatViewController::copyQuestion(const QString& messageText) {
 void ProgrammaticChatViewController::shareQuestion(const QString& messageText, QWidget* anchor) {
     logAnalyticsEvent(QStringLiteral("id_user_message_share_pressed"));
     ShareDialog::present(anchor, {messageText});
+}
+
+void ProgrammaticChatViewController::retryQuestion(std::optional<int> row) {
+    if (row)
+        retry(*row);
 }
 
 void ProgrammaticChatViewController::starAnswer(std::optional<int> row, bool isFavorite) {
@@ -501,29 +521,18 @@ bool ProgrammaticChatViewController::lastBubbleIsAnswer() const {
     return !m_messages.empty() && m_messages.back().role == DisplayMessage::MessageRole::assistant;
 }
 
-std::optional<QString> ProgrammaticChatViewController::latestResponseId() const {
-    const Chat* chat = currentChat();
-    if (!chat)
-        return std::nullopt;
-    const auto found = std::find_if(
-        chat->messages.rbegin(), chat->messages.rend(),
-        [](const ChatMessage& message) { return message.openaiResponseId.has_value(); });
-    return found != chat->messages.rend() ? found->openaiResponseId : std::nullopt;
-}
-
-// Rows and stored messages pair up (row r shows stored message r ÷ 2) until a
-// turn fails: its question stays on screen without an answer and without a
-// stored message. Counting the answers above a row finds its stored message
-// in every case.
+// Every stored message has one question row, and its answer row (when it
+// has one) follows it: row r shows the stored message counted by the
+// questions up to and including row r.
 std::optional<std::size_t> ProgrammaticChatViewController::storedMessagePosition(int row) const {
     const Chat* chat = currentChat();
     if (!chat || row < 0 || static_cast<std::size_t>(row) >= m_messages.size())
         return std::nullopt;
-    const auto position = static_cast<std::size_t>(
-        std::count_if(m_messages.begin(), m_messages.begin() + row, [](const DisplayMessage& m) {
-            return m.role == DisplayMessage::MessageRole::assistant;
-        }));
-    return position < chat->messages.size() ? std::optional(position) : std::nullopt;
+    const auto questions = static_cast<std::size_t>(std::count_if(
+        m_messages.begin(), m_messages.begin() + row + 1,
+        [](const DisplayMessage& m) { return m.role == DisplayMessage::MessageRole::user; }));
+    return questions > 0 && questions <= chat->messages.size() ? std::optional(questions - 1)
+                                                               : std::nullopt;
 }
 
 bool ProgrammaticChatViewController::isFavoriteRow(int row) const {

@@ -1,18 +1,19 @@
 #pragma once
 
 // ProgrammaticChatViewController: the chat screen. It shows one saved chat as
-// a list of bubbles, sends each turn through the streaming client and shows
-// the answer while it arrives, writes the finished exchange into the chat
-// store, and carries out the actions of the message cells. The opener sets
-// chatId (and optionally a starter text) before pushing it. The screen names
-// its chat by id: once the chat is removed, it has none and writes nowhere.
+// a list of bubbles, starts each turn (a ChatTurn, which belongs to the store
+// and goes on when the screen is closed) and shows the answer while it
+// arrives, offers Retry for a question left without an answer, and carries
+// out the actions of the message cells. The opener sets chatId (and
+// optionally a starter text) before pushing it. The screen names its chat by
+// id: once the chat is removed, the screen closes and writes nowhere.
 //
 // Pieces: ChatMessagesView (the list), ChatComposerView (text, pictures, send)
 // and this controller, which holds the state and makes every decision.
 
 #include "chat/ChatMessageCellDelegate.h"
+#include "chat/ChatTurn.h"
 #include "chat/DisplayMessage.h"
-#include "clients/OpenAIStreamingDelegate.h"
 #include "clients/OpenAIStreamingService.h"
 #include "platform/ui/ShareDialog.h"
 #include "platform/ui/ViewController.h"
@@ -34,9 +35,7 @@ class QMenu;
 class QTimer;
 struct Chat;
 
-class ProgrammaticChatViewController : public ViewController,
-                                       public OpenAIStreamingDelegate,
-                                       public ChatMessageCellDelegate {
+class ProgrammaticChatViewController : public ViewController, public ChatMessageCellDelegate {
     Q_OBJECT
     Q_INTERFACES(ChatMessageCellDelegate)
 
@@ -59,7 +58,8 @@ public:
     bool requestIsRunning() const { return m_requestIsRunning; }
     const QString& lastRequestText() const { return m_lastRequestText; }
     const std::vector<QImage>& selectedImages() const { return m_selectedImages; }
-    OpenAIStreamingService* streamingService() const { return m_streamingService; }
+    // The turn this screen shows, while it runs.
+    ChatTurn* turn() const { return m_turn; }
 
     // Created when the screen loads.
     ChatMessagesView* collectionView() const { return m_collectionView; }
@@ -74,16 +74,14 @@ public:
     void imagePickerDidFinish(const std::vector<QImage>& pictures);
     void removeImageTapped(int position);
 
-    // OpenAIStreamingDelegate
-    void streamingDidReceiveText(const QString& text) override;
-    void streamingDidReceiveGeneratedImage(const QString& picture) override;
-    void streamingDidComplete(const QString& text,
-                              const std::optional<QString>& responseId) override;
-    void streamingDidFail(const StreamingError& error) override;
+    // Sends the question of that row again: in place when it is the chat's
+    // last message, otherwise as a new turn.
+    void retry(int row);
 
     // ChatMessageCellDelegate: each button's analytics event, then its action.
     void copyQuestion(const QString& messageText) override;
     void shareQuestion(const QString& messageText, QWidget* anchor) override;
+    void retryQuestion(std::optional<int> row) override;
     void starAnswer(std::optional<int> row, bool isFavorite) override;
     // A picture-only answer copies its first picture that decodes.
     void copyAnswer(const QString& responseText, const QList<QByteArray>& pictures) override;
@@ -121,17 +119,25 @@ private:
     // Shows modelTitle() on the model item and announces the change.
     void updateModelTitle();
     void loadChat();
+    // Adds the answer bubble and starts the answer to the chat's last message.
+    void startTurn(const std::vector<QImage>& pictures);
+    // Follows the turn: its reports redraw the answer bubble.
+    void attach(ChatTurn* turn);
+    void detachTurn();
+    void turnReceivedText(const QString& text);
+    void turnReceivedPicture();
+    void turnCompleted(const QString& text);
+    void turnFailed();
     // Redraws the answer being received (at most once per throttle interval).
     void updateStreamingMessage();
     void stopPendingRedraw();
-    // The turn is over: sending is possible again and the client is released.
+    // The turn is over: sending is possible again.
     void endTurn();
-    void releaseStreamingService();
+    // The chat was removed: nothing more is shown or sent, and the screen closes.
+    void chatRemoved();
     // This screen's chat; null once it is gone from the store.
     const Chat* currentChat() const;
     bool lastBubbleIsAnswer() const;
-    // The response id of the latest stored message that has one.
-    std::optional<QString> latestResponseId() const;
     // The position in the chat of the stored message that a row shows.
     std::optional<std::size_t> storedMessagePosition(int row) const;
     bool isFavoriteRow(int row) const;
@@ -143,7 +149,7 @@ private:
     bool m_requestIsRunning = false;
     QString m_lastRequestText;
     std::vector<QImage> m_selectedImages;
-    QPointer<OpenAIStreamingService> m_streamingService;
+    QPointer<ChatTurn> m_turn;
     QTimer* m_streamingUIUpdateTimer;
     QElapsedTimer m_lastUIUpdateTime;
     std::optional<QString> m_pendingStreamingText;

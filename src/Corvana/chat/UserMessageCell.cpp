@@ -9,6 +9,9 @@
 #include "chat/SelectableTextView.h"
 #include "platform/Localizable.h"
 
+#include <QLabel>
+#include <QToolButton>
+
 #include <algorithm>
 
 const QColor UserMessageCell::bubbleColor = SystemColors::blue();
@@ -19,7 +22,9 @@ UserMessageCell::UserMessageCell(QWidget* parent)
     , m_messageLabel(new SelectableTextView(bubbleView()))
     , m_copyButton(addActionButton(QStringLiteral("doc.on.doc"), Localizable::tr("Copy")))
     , m_shareButton(
-          addActionButton(QStringLiteral("square.and.arrow.up"), Localizable::tr("Share"))) {
+          addActionButton(QStringLiteral("square.and.arrow.up"), Localizable::tr("Share")))
+    , m_unansweredLabel(new QLabel(Localizable::tr("Not answered")))
+    , m_retryButton(new QToolButton) {
     bubbleView()->setColor(bubbleColor);
     m_imagesStackView->setObjectName(QStringLiteral("imagesStackView"));
     m_imagesStackView->hide();
@@ -30,12 +35,33 @@ UserMessageCell::UserMessageCell(QWidget* parent)
     labelPalette.setColor(QPalette::Highlight, Qt::white);
     labelPalette.setColor(QPalette::HighlightedText, bubbleColor);
     m_messageLabel->setPalette(labelPalette);
+    m_unansweredLabel->setObjectName(QStringLiteral("unansweredLabel"));
+    QPalette warning = m_unansweredLabel->palette();
+    warning.setColor(QPalette::WindowText, SystemColors::red());
+    m_unansweredLabel->setPalette(warning);
+    m_retryButton->setObjectName(QStringLiteral("retryButton"));
+    m_retryButton->setText(Localizable::tr("Retry"));
+    m_retryButton->setAutoRaise(true);
+    QPalette action = m_retryButton->palette();
+    action.setColor(QPalette::ButtonText, SystemColors::blue());
+    m_retryButton->setPalette(action);
+    m_retryButton->setCursor(Qt::PointingHandCursor);
+    m_retryButton->setFixedHeight(actionRowHeight);
+    insertActionWidget(m_retryButton);
+    insertActionWidget(m_unansweredLabel);
+    m_unansweredLabel->hide();
+    m_retryButton->hide();
+    connect(m_retryButton, &QToolButton::clicked, this, &UserMessageCell::retryTapped);
     connect(m_copyButton, &ActionButton::clicked, this, &UserMessageCell::copyTapped);
     connect(m_shareButton, &ActionButton::clicked, this, &UserMessageCell::shareTapped);
 }
 
-void UserMessageCell::configure(const QString& text, const QList<QByteArray>& pictures) {
+void UserMessageCell::configure(const QString& text, const QList<QByteArray>& pictures,
+                                bool isUnanswered) {
     m_messageText = text;
+    m_isUnanswered = isUnanswered;
+    m_unansweredLabel->setVisible(isUnanswered);
+    m_retryButton->setVisible(isUnanswered);
     if (pictures != m_imageDataArray) {
         m_imageDataArray = pictures;
         rebuildPictureStrip();
@@ -97,6 +123,11 @@ void UserMessageCell::imageTapped(const QImage& image) {
 void UserMessageCell::copyTapped() {
     if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
         receiver->copyQuestion(m_messageText);
+}
+
+void UserMessageCell::retryTapped() {
+    if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
+        receiver->retryQuestion(indexPath());
 }
 
 void UserMessageCell::shareTapped() {

@@ -3,8 +3,9 @@
 // UserMessageCell: the user's message in the chat list: a blue bubble at the
 // trailing edge with the attached pictures as 60 x 60 thumbnails (a click opens
 // the picture preview) above the message text in white, and a copy and a share
-// button under the bubble. The cell keeps only what it shows; its actions go to
-// the chat screen through ChatMessageCellDelegate.
+// button under the bubble; a question left without an answer says so there
+// and offers Retry. The cell keeps only what it shows; its actions go to the
+// chat screen through ChatMessageCellDelegate.
 
 #include "chat/MessageCell.h"
 
@@ -13,6 +14,8 @@
 #include <QString>
 
 class ActionButton;
+class QLabel;
+class QToolButton;
 class PictureView;
 class SelectableTextView;
 
@@ -30,9 +33,11 @@ public:
 
     // Shows text (the label is hidden when it is empty) and one thumbnail per
     // picture that decodes (the strip is hidden when there is none).
-    void configure(const QString& text, const QList<QByteArray>& pictures);
+    void configure(const QString& text, const QList<QByteArray>& pictures,
+                   bool isUnanswered = false);
 
     QString messageText() const { return m_messageText; }
+    bool isUnanswered() const { return m_isUnanswered; }
     const QList<QByteArray>& imageDataArray() const { return m_imageDataArray; }
 
     QWidget* imagesStackView() const { return m_imagesStackView; }
@@ -40,6 +45,8 @@ public:
     SelectableTextView* messageLabel() const { return m_messageLabel; }
     ActionButton* copyButton() const { return m_copyButton; }
     ActionButton* shareButton() const { return m_shareButton; }
+    QLabel* unansweredLabel() const { return m_unansweredLabel; }
+    QToolButton* retryButton() const { return m_retryButton; }
 
     // Forgets the pictures and shows the label again.
     void prepareForReuse() override;
@@ -47,6 +54,7 @@ public:
     void imageTapped(const QImage& image);
     void copyTapped();
     void shareTapped();
+    void retryTapped();
 
 protected:
     QList<BubbleItem> bubbleItems(int cellWidth, int maximumContentWidth) const override;
@@ -57,10 +65,13 @@ private:
     void rebuildPictureStrip();
 
     QString m_messageText;
+    bool m_isUnanswered = false;
     QList<QByteArray> m_imageDataArray;
     QWidget* m_imagesStackView;
     QList<PictureView*> m_thumbnails;
     SelectableTextView* m_messageLabel;
     ActionButton* m_copyButton;
     ActionButton* m_shareButton;
+    QLabel* m_unansweredLabel;
+    QToolButton* m_retryButton;
 };

@@ -131,8 +131,16 @@ void ChatStore::saveChats() {
 // The snapshot shares every text with the chats in memory; the defaults
 // store's writer thread encodes it.
 void ChatStore::storeChats(DefaultsStore::Save save) {
-    std::vector<Chat> snapshot = m_chats;
-    store(chatsKey, encoderOf(std::move(snapshot)), m_unreadableChats, save);
+    store(chatsKey, encoderOf(chatsToSave()), m_unreadableChats, save);
+}
+
+std::vector<Chat> ChatStore::chatsToSave() const {
+    std::vector<Chat> chats = m_chats;
+    for (Chat& chat : chats) {
+        if (m_answering.contains(chat.chatId) && !chat.messages.empty())
+            chat.messages.back().response.clear();
+    }
+    return chats;
 }
 
 void ChatStore::saveFavorites() {
@@ -334,6 +342,7 @@ std::optional<std::int64_t> ChatStore::appendMessage(std::int64_t chatId, const 
     chat.messages.push_back(message);
     chat.lastUpdated = QDateTime::currentDateTimeUtc();
     chat.lastUsedModel = model;
+    m_answering.insert(chatId);
     emit chatsChanged(Change::Updated, chatId);
     return message.messageId;
 }
@@ -363,16 +372,39 @@ void ChatStore::completeLastMessage(std::int64_t chatId, const QString& text,
         message.generatedImageFileNames = saveGeneratedImages(generatedImages, chatId, messageId);
     if (chat.messages.size() == 1 && chat.title.value_or(QString()).trimmed().isEmpty())
         chat.title = titleFromFirstExchange(message.request, message.response);
+    m_answering.erase(chatId);
     saveChats();
     emit chatsChanged(Change::Updated, chatId);
 }
 
-void ChatStore::removeLastMessage(std::int64_t chatId) {
+void ChatStore::failLastMessage(std::int64_t chatId) {
     Chat* chat = mutableChat(chatId);
     if (!chat || chat->messages.empty())
         return;
-    chat->messages.pop_back();
+    chat->messages.back().response.clear();
+    m_answering.erase(chatId);
+    saveChats();
     emit chatsChanged(Change::Updated, chatId);
+}
+
+bool ChatStore::retryLastMessage(std::int64_t chatId) {
+    Chat* chat = mutableChat(chatId);
+    if (!chat || chat->messages.empty() || isAnswering(chatId) ||
+        !isUnanswered(chat->messages.back()))
+        return false;
+    chat->lastUpdated = QDateTime::currentDateTimeUtc();
+    m_answering.insert(chatId);
+    emit chatsChanged(Change::Updated, chatId);
+    return true;
+}
+
+bool ChatStore::isAnswering(std::int64_t chatId) const {
+    return m_answering.contains(chatId);
+}
+
+bool ChatStore::isUnanswered(const ChatMessage& message) {
+    return message.response.isEmpty() &&
+           message.generatedImageFileNames.value_or(QStringList()).isEmpty();
 }
 
 void ChatStore::renameChat(std::int64_t chatId, const QString& title) {
@@ -401,6 +433,7 @@ void ChatStore::discardChat(std::int64_t chatId) {
 }
 
 void ChatStore::eraseChat(std::int64_t chatId) {
+    m_answering.erase(chatId);
     const std::size_t index = *chatIndex(chatId);
     deleteChatImages(index);
     m_chats.erase(m_chats.begin() + static_cast<std::ptrdiff_t>(index));

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 // The next free id over existing ids: 1 for none; max + 1 while max is below
@@ -71,9 +72,10 @@ public:
     // is saved with its first answer. Returns the chat's id.
     std::int64_t appendChat(Chat chat);
     // Sends a question in a chat: a new message with the next message id, the
-    // request, the pictures saved under that id and an empty response; the
-    // chat's last update is now and its last used model the given one.
-    // Nothing is saved. The new message's id, or nothing for an unknown chat.
+    // request, the pictures saved under that id and an empty response, whose
+    // answer is now arriving; the chat's last update is now and its last used
+    // model the given one. Nothing is saved. The new message's id, or nothing
+    // for an unknown chat.
     std::optional<std::int64_t> appendMessage(std::int64_t chatId, const QString& request,
                                               const std::vector<QByteArray>& jpegPictures,
                                               const QString& model);
@@ -85,9 +87,18 @@ public:
     void completeLastMessage(std::int64_t chatId, const QString& text,
                              const std::optional<QString>& responseId,
                              const std::vector<QByteArray>& generatedImages);
-    // Drops the chat's last message from memory (its picture files stay);
-    // nothing is saved.
-    void removeLastMessage(std::int64_t chatId);
+    // The answer to the chat's last message failed: the question stays,
+    // unanswered (what arrived of the answer is dropped); saved.
+    void failLastMessage(std::int64_t chatId);
+    // Asks again for the answer to the chat's last message when it has none:
+    // the answer is arriving again and the chat's last update is now; nothing
+    // is saved. False when there is nothing to retry.
+    bool retryLastMessage(std::int64_t chatId);
+    // Whether the answer to the chat's last message is still arriving. A save
+    // meanwhile keeps that message unanswered.
+    bool isAnswering(std::int64_t chatId) const;
+    // A message whose answer failed or never came.
+    static bool isUnanswered(const ChatMessage& message);
     // Sets the title to the trimmed text and saves; an empty text is ignored.
     void renameChat(std::int64_t chatId, const QString& title);
     // Deletes the chat's picture files and the chat, and saves the chats. Its
@@ -134,6 +145,8 @@ signals:
 
 private:
     Chat* mutableChat(std::int64_t chatId);
+    // The chats as a save writes them: an answer still arriving is left out.
+    std::vector<Chat> chatsToSave() const;
     void eraseChat(std::int64_t chatId);
     QStringList saveImages(ImageKind kind, const std::vector<QByteArray>& images,
                            std::int64_t chatId, std::int64_t messageId);
@@ -147,6 +160,8 @@ private:
     Clock m_clock;
     std::vector<Chat> m_chats;
     std::vector<Favorite> m_favorites;
+    // The chats whose last answer is arriving.
+    std::set<std::int64_t> m_answering;
     // Set when the stored value could not be decoded at start-up.
     bool m_unreadableChats = false;
     bool m_unreadableFavorites = false;

@@ -369,9 +369,9 @@ private:
             u"http://127.0.0.1:" + QString::number(m_silentBackend.serverPort());
         settle();
         chat->sendMessage(quadraticQuestion, {});
-        chat->streamingDidReceiveText(quadraticAnswer.left(quadraticAnswer.size() / 2));
+        chat->turn()->streamingDidReceiveText(quadraticAnswer.left(quadraticAnswer.size() / 2));
         settle();
-        chat->streamingDidComplete(quadraticAnswer, QStringLiteral("resp_sample"));
+        chat->turn()->streamingDidComplete(quadraticAnswer, QStringLiteral("resp_sample"));
         settle();
         save(window, name);
     }

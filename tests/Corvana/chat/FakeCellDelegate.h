@@ -22,6 +22,10 @@ public:
         lastAnchor = anchor;
         record(QStringLiteral("shareQuestion"), text);
     }
+    void retryQuestion(std::optional<int> row) override {
+        record(QStringLiteral("retryQuestion"),
+               row ? QString::number(*row) : QStringLiteral("none"));
+    }
     void starAnswer(std::optional<int> row, bool isFavorite) override {
         record(QStringLiteral("starAnswer"), row ? QString::number(*row) : QStringLiteral("none"),
                isFavorite ? QStringLiteral("true") : QStringLiteral("false"));

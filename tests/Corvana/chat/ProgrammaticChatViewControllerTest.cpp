@@ -15,6 +15,9 @@
 #include "chat/AssistantMessageCell.h"
 #include "chat/ChatComposerView.h"
 #include "chat/ChatMessagesView.h"
+#include "chat/ChatTurn.h"
+#include "chat/ChatTurns.h"
+#include "chat/UserMessageCell.h"
 #include "chat/ZoomTextViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
 #include "platform/DefaultsStore.h"
@@ -34,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -241,7 +245,7 @@ TEST_F(ChatScreenTest, FirstTurnSendsTheFullHistoryAndTheSecondContinuesFromTheR
     EXPECT_EQ(screen->messages()[1].text, text("Hello there"));
     EXPECT_FALSE(screen->messages()[1].isStreaming);
     EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
-    EXPECT_EQ(screen->streamingService(), nullptr);
+    EXPECT_EQ(screen->turn(), nullptr);
 
     answerWith({textEvent("Fine"), responseIdEvent("resp_2"), doneEvent});
     screen->sendMessage(text("And you?"), {});
@@ -350,7 +354,7 @@ TEST_F(ChatScreenTest, StreamedTextGrowsInTheAnswerAndRedrawsAreCoalesced) {
     answerNever();
     screen->sendMessage(text("Count"), {});
 
-    screen->streamingDidReceiveText(text("1"));
+    screen->turn()->streamingDidReceiveText(text("1"));
     EXPECT_EQ(screen->messages().back().version, 1); // the first piece is drawn at once
     ASSERT_NE(lastAnswerCell(), nullptr);
     EXPECT_EQ(lastAnswerCell()->responseText(), text("1"));
@@ -360,7 +364,7 @@ TEST_F(ChatScreenTest, StreamedTextGrowsInTheAnswerAndRedrawsAreCoalesced) {
     constexpr int pieces = 200;
     for (int piece = 2; piece <= pieces; ++piece) {
         answer += u' ' + QString::number(piece);
-        screen->streamingDidReceiveText(answer);
+        screen->turn()->streamingDidReceiveText(answer);
     }
     // Pieces that come faster than the redraw interval wait for one later redraw.
     EXPECT_LT(screen->messages().back().version, pieces / 4);
@@ -389,7 +393,7 @@ TEST_F(ChatScreenTest, ALongChatOpensAtItsEndAndAnAnswerArrivingMeanwhileIsShown
     list()->scrollToItem(0, false);
     ASSERT_FALSE(lastRowVisible());
 
-    screen->streamingDidReceiveText(text("Partial"));
+    screen->turn()->streamingDidReceiveText(text("Partial"));
     EXPECT_TRUE(lastRowVisible());
     ASSERT_NE(lastAnswerCell(), nullptr);
     EXPECT_EQ(lastAnswerCell()->responseText(), text("Partial"));
@@ -421,17 +425,22 @@ TEST_F(ChatScreenTest, ReportsAfterTheTurnCompletedChangeNothing) {
     open(addChat());
     answerNever();
     screen->sendMessage(text("Question"), {});
-    screen->streamingDidReceiveGeneratedImage(QString::fromLatin1(png.toBase64()));
-    screen->streamingDidComplete(text("Done"), text("r1"));
-    ASSERT_TRUE(drainEvents());
+    const QPointer<ChatTurn> turn = screen->turn();
+    ASSERT_NE(turn, nullptr);
+    turn->streamingDidReceiveGeneratedImage(QString::fromLatin1(png.toBase64()));
+    turn->streamingDidComplete(text("Done"), text("r1"));
     const std::vector<Chat> afterCompletion = store.allChats();
     const std::optional<std::vector<Chat>> savedAfterCompletion = storedChats();
+    EXPECT_EQ(screen->turn(), nullptr);
 
-    screen->streamingDidComplete(text("Done"), text("r1"));
-    screen->streamingDidReceiveText(text("Done"));
-    screen->streamingDidReceiveGeneratedImage(QString::fromLatin1(png.toBase64()));
-    screen->streamingDidFail({StreamingError::Kind::Transfer, text("late")});
+    // Reports already on their way when the turn ended.
+    turn->streamingDidComplete(text("Done"), text("r1"));
+    turn->streamingDidReceiveText(text("Done"));
+    turn->streamingDidReceiveGeneratedImage(QString::fromLatin1(png.toBase64()));
+    turn->streamingDidFail({StreamingError::Kind::Transfer, text("late")});
     ASSERT_TRUE(drainEvents());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(turn.isNull()); // released once over
 
     EXPECT_EQ(store.allChats(), afterCompletion);
     EXPECT_EQ(storedChats(), savedAfterCompletion);
@@ -448,119 +457,177 @@ TEST_F(ChatScreenTest, ReportsAfterTheTurnCompletedChangeNothing) {
     EXPECT_EQ(lastAnswerCell()->responseText(), text("Done"));
 }
 
-TEST_F(ChatScreenTest, AFailureAfterPartialTextRemovesTheAnswerAndTellsTheUser) {
+TEST_F(ChatScreenTest, AFailedQuestionStaysUnansweredWithRetryAndIsSavedWithoutItsPartialAnswer) {
     configuration.stallTimeout = std::chrono::milliseconds(300);
     ScriptedBackend::Response stalling =
         ScriptedBackend::stream({textEvent("Partial"), ": stalled\n\n"});
     stalling.chunkPause = std::chrono::hours(1);
     backend.on(streamPath, stalling);
     open(addChat({stored(1, text("First"), text("Answer one"), text("r1"))}));
-    screen->sendMessage(text("Second"), {});
+    screen->composerView()->inputTextView()->setPlainText(text("  Second  "));
+    screen->sendButtonTapped();
     ASSERT_TRUE(waitUntil([&] { return screen->messages().back().text == text("Partial"); }));
     EXPECT_EQ(chat().messages.back().response, text("Partial"));
     waitForTurnEnd();
 
+    // On screen: the question, marked, without an answer bubble; its text is
+    // back in the empty composer.
     ASSERT_EQ(screen->messages().size(), 3u);
-    EXPECT_EQ(screen->messages().back().text, text("Second")); // the question stays
-    ASSERT_EQ(chat().messages.size(), 1u);
-    EXPECT_EQ(chat().messages[0].response, text("Answer one"));
+    EXPECT_EQ(screen->messages().back().text, text("Second"));
+    EXPECT_TRUE(screen->messages().back().isUnanswered);
+    EXPECT_EQ(screen->composerView()->text(), text("Second"));
+    auto* question = qobject_cast<UserMessageCell*>(list()->cellForRow(2));
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->retryButton()->isVisible());
+    EXPECT_TRUE(question->unansweredLabel()->isVisible());
+    // Stored and saved: the question without the partial answer.
+    ASSERT_EQ(chat().messages.size(), 2u);
+    EXPECT_EQ(chat().messages[1].request, text("Second"));
+    EXPECT_TRUE(chat().messages[1].response.isEmpty());
+    EXPECT_EQ(storedChats(), store.allChats());
     EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
-    EXPECT_EQ(screen->streamingService(), nullptr);
+    EXPECT_EQ(screen->turn(), nullptr);
     EXPECT_EQ(console.lines().filter(QRegularExpression(text("^Streaming error: .+"))).size(), 1);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->alertTitle(), text("Error"));
     EXPECT_EQ(alert()->message(), text("Failed to get response. Please try again."));
     ASSERT_EQ(alert()->actions().size(), 1);
     EXPECT_EQ(alert()->actions()[0].title, text("OK"));
+    alert()->dismiss(false);
 
-    // Later rows still find their stored messages, although the failed
-    // question has no answer row.
-    answerWith({textEvent("Answer three"), responseIdEvent("r3"), doneEvent});
-    screen->sendMessage(text("Third"), {});
+    // Reopened, the chat shows the same; Retry asks again in place.
+    open(chat().chatId);
+    ASSERT_EQ(screen->messages().size(), 3u);
+    EXPECT_TRUE(screen->messages().back().isUnanswered);
+    answerWith({textEvent("Answer two"), responseIdEvent("r2"), doneEvent});
+    question = qobject_cast<UserMessageCell*>(list()->cellForRow(2));
+    ASSERT_NE(question, nullptr);
+    question->retryButton()->click();
+    const QJsonObject retried = streamBody(1);
+    EXPECT_EQ(retried.value(text("previous_response_id")).toString(), text("r1"));
+    const QJsonArray input = retried.value(text("input")).toArray();
+    ASSERT_EQ(input.size(), 1);
+    EXPECT_TRUE(input[0].toObject().value(text("content")).toString().startsWith(text("Second\n")));
     waitForTurnEnd();
-    ASSERT_EQ(screen->messages().size(), 5u);
-    screen->setFavorite(4, true);
+    ASSERT_EQ(screen->messages().size(), 4u);
+    EXPECT_FALSE(screen->messages()[2].isUnanswered);
+    EXPECT_EQ(screen->messages()[3].text, text("Answer two"));
+    ASSERT_EQ(chat().messages.size(), 2u);
+    EXPECT_EQ(chat().messages[1].response, text("Answer two"));
+    EXPECT_EQ(storedChats(), store.allChats());
+
+    // Rows still find their stored messages.
+    screen->setFavorite(3, true);
     ASSERT_EQ(store.allFavorites().size(), 1u);
-    EXPECT_EQ(store.allFavorites()[0].request, text("Third"));
-    EXPECT_TRUE(chat().messages.at(1).isFavorite);
-    EXPECT_FALSE(chat().messages.at(0).isFavorite);
+    EXPECT_EQ(store.allFavorites()[0].request, text("Second"));
+}
+
+TEST_F(ChatScreenTest, RetryOfAnEarlierUnansweredQuestionAsksItAsANewTurn) {
+    ChatMessage unanswered = stored(1, text("Lost question"), QString());
+    open(addChat({unanswered, stored(2, text("Later"), text("Answered"))}));
+    ASSERT_EQ(screen->messages().size(), 3u);
+    EXPECT_TRUE(screen->messages()[0].isUnanswered);
+    answerWith({textEvent("Found"), responseIdEvent("r"), doneEvent});
+    screen->retryQuestion(0);
+    waitForTurnEnd();
+    ASSERT_EQ(chat().messages.size(), 3u);
+    EXPECT_EQ(chat().messages[2].request, text("Lost question"));
+    EXPECT_EQ(chat().messages[2].response, text("Found"));
+    EXPECT_TRUE(screen->messages()[0].isUnanswered); // the earlier one stays as it was
 }
 
 // Leaving ------------------------------------------------------------------------
 
-TEST_F(ChatScreenTest, LeavingDropsWhatHasNoAnswerWithoutSaving) {
-    enum class Stage { BeforeSending, WaitingForAnswer, AnswerStarted, Answered };
-    const struct {
-        const char* name;
-        std::vector<ChatMessage> messages;
-        Stage stage;
-        std::size_t chatsLeft;    // beside the other chat
-        std::size_t messagesLeft; // in this chat, when it is left
-    } cases[] = {
-        {"new chat, nothing sent", {}, Stage::BeforeSending, 1, 0},
-        {"new chat, first answer not started", {}, Stage::WaitingForAnswer, 1, 0},
-        {"later answer not started",
-         {stored(1, text("a"), text("b"))},
-         Stage::WaitingForAnswer,
-         2,
-         1},
-        {"new chat, first answer started", {}, Stage::AnswerStarted, 1, 0},
-        {"later answer started", {stored(1, text("a"), text("b"))}, Stage::AnswerStarted, 2, 1},
-        {"answered", {stored(1, text("a"), text("b"))}, Stage::Answered, 2, 2},
-    };
-    answerNever();
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.name);
+TEST_F(ChatScreenTest, LeavingANewChatBeforeSendingRemovesItWithoutSaving) {
+    addChat({stored(1, text("other"), text("chat"))});
+    open(addChat());
+    screen->hide();
+    ASSERT_EQ(store.allChats().size(), 1u);
+    EXPECT_EQ(chat().messages.at(0).request, text("other"));
+    EXPECT_FALSE(storedChats().has_value());
+}
+
+// A turn belongs to the store: leaving the screen neither stops nor loses it.
+TEST_F(ChatScreenTest, ATurnGoesOnWhenTheScreenIsLeftAndIsSavedAsIfItHadStayed) {
+    enum class Ending { Completed, Failed };
+    for (const Ending ending : {Ending::Completed, Ending::Failed}) {
+        SCOPED_TRACE(ending == Ending::Completed ? "completed" : "failed");
         removeAllChats(store);
+        answerNever();
         addChat({stored(1, text("other"), text("chat"))});
         ProgrammaticChatListViewController chatList(store);
-        open(addChat(each.messages));
-        if (each.stage != Stage::BeforeSending)
-            screen->sendMessage(text("Question"), {filled(QSize(10, 10), Qt::red)});
-        if (each.stage == Stage::AnswerStarted)
-            screen->streamingDidReceiveText(text("Part"));
-        if (each.stage == Stage::Answered)
-            screen->streamingDidComplete(text("Whole"), text("r"));
-        const std::optional<QByteArray> savedBefore = defaults.data(chatsKey);
-        const QStringList picturesBefore = pictureFiles();
-
+        const std::int64_t id = addChat();
+        open(id);
+        screen->sendMessage(text("Question"), {filled(QSize(10, 10), Qt::red)});
+        ChatTurn* turn = ChatTurns::of(store).turn(id);
+        ASSERT_NE(turn, nullptr);
+        turn->streamingDidReceiveText(text("Part"));
         screen->hide();
 
-        EXPECT_FALSE(screen->requestIsRunning());
-        EXPECT_EQ(screen->streamingService(), nullptr);
-        ASSERT_EQ(store.allChats().size(), each.chatsLeft);
-        EXPECT_EQ(store.allChats()[0].messages.at(0).request, text("other"));
-        if (each.chatsLeft == 2) {
-            EXPECT_EQ(chat(1).messages.size(), each.messagesLeft);
-            EXPECT_EQ(pictureFiles(), picturesBefore); // a dropped message's pictures stay
-        } else {
-            EXPECT_TRUE(pictureFiles().isEmpty()); // a removed chat's pictures go with it
-        }
-        EXPECT_EQ(defaults.data(chatsKey), savedBefore);
-        // The list shows the chats as they are now.
+        // Still arriving, in the list and when the chat is opened again.
+        EXPECT_EQ(ChatTurns::of(store).turn(id), turn);
         chatList.show();
-        EXPECT_EQ(chatList.tableView()->rowCount(), static_cast<int>(each.chatsLeft));
+        EXPECT_EQ(chatList.tableView()->rowCount(), 2);
+        open(id);
+        ASSERT_EQ(screen->messages().size(), 2u);
+        EXPECT_TRUE(screen->messages()[1].isStreaming);
+        EXPECT_EQ(screen->messages()[1].text, text("Part"));
+        EXPECT_TRUE(screen->requestIsRunning());
+        screen->hide();
+        // A save meanwhile (another chat renamed) keeps the answer out.
+        store.renameChat(chat(0).chatId, text("Renamed"));
+        ASSERT_TRUE(storedChats().has_value());
+        EXPECT_TRUE(storedChats()->at(1).messages.at(0).response.isEmpty());
+
+        if (ending == Ending::Completed) {
+            turn->streamingDidReceiveText(text("Part and whole"));
+            turn->streamingDidComplete(text("Part and whole"), text("r"));
+        } else {
+            turn->streamingDidFail({StreamingError::Kind::Transfer, text("broken")});
+        }
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(ChatTurns::of(store).turn(id), nullptr);
+        const Chat& answered = chat(1);
+        ASSERT_EQ(answered.messages.size(), 1u);
+        EXPECT_EQ(answered.messages[0].request, text("Question"));
+        EXPECT_EQ(answered.messages[0].imageFileNames.value_or(QStringList()).size(), 1);
+        if (ending == Ending::Completed) {
+            EXPECT_EQ(answered.messages[0].response, text("Part and whole"));
+            EXPECT_EQ(answered.messages[0].messageId, 2);
+            EXPECT_EQ(answered.messages[0].openaiResponseId, text("r"));
+            EXPECT_EQ(answered.title,
+                      titleFromFirstExchange(text("Question"), text("Part and whole")));
+        } else {
+            EXPECT_TRUE(answered.messages[0].response.isEmpty());
+        }
+        EXPECT_EQ(storedChats(), store.allChats());
+        EXPECT_EQ(alert(), nullptr); // nobody was watching
         window.reset();
-        QDir(store.chatImagesDirectory()).removeRecursively();
     }
 }
 
-TEST_F(ChatScreenTest, AScreenWhoseChatWasRemovedNeverWritesIntoTheChatThatFollows) {
+TEST_F(ChatScreenTest, AChatRemovedWhileItsScreenIsOpenEndsItsTurnAndTakesNoMessage) {
     answerNever();
-    open(addChat());
+    const std::int64_t id = addChat({stored(1, text("mine"), text("answer"))});
     addChat({stored(1, text("other"), text("chat"))});
-    screen->hide();
-    ASSERT_EQ(store.allChats().size(), 1u);
+    open(id);
+    screen->sendMessage(text("Running"), {});
+    ASSERT_NE(screen->turn(), nullptr);
 
-    screen->show();
+    store.removeChat(id);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(screen->turn(), nullptr);
+    EXPECT_EQ(ChatTurns::of(store).turn(id), nullptr);
+    EXPECT_FALSE(screen->requestIsRunning());
+    EXPECT_FALSE(screen->composerView()->sendButton()->isEnabled());
+
     screen->sendMessage(text("Into which chat?"), {});
-    screen->streamingDidComplete(text("None"), text("r"));
     screen->setFavorite(1, true);
     screen->hide();
-
     ASSERT_EQ(store.allChats().size(), 1u);
     EXPECT_EQ(chat().messages, (std::vector<ChatMessage>{stored(1, text("other"), text("chat"))}));
     EXPECT_TRUE(store.allFavorites().empty());
+    EXPECT_EQ(storedChats(), store.allChats());
 }
 
 // Loading -------------------------------------------------------------------------
@@ -676,7 +743,7 @@ TEST_F(ChatScreenTest, NothingIsSentWhileATurnIsRunning) {
     answerNever();
     open(addChat());
     screen->sendMessage(text("First"), {});
-    OpenAIStreamingService* client = screen->streamingService();
+    ChatTurn* client = screen->turn();
     ASSERT_NE(client, nullptr);
 
     screen->composerView()->inputTextView()->setPlainText(text("Typed meanwhile"));
@@ -688,7 +755,7 @@ TEST_F(ChatScreenTest, NothingIsSentWhileATurnIsRunning) {
 
     EXPECT_EQ(screen->messages().size(), 2u);
     EXPECT_EQ(chat().messages.size(), 1u);
-    EXPECT_EQ(screen->streamingService(), client);
+    EXPECT_EQ(screen->turn(), client);
     // What the user typed and picked waits for the next turn.
     EXPECT_EQ(screen->composerView()->text(), text("Typed meanwhile"));
     EXPECT_EQ(screen->selectedImages().size(), 1u);
@@ -746,7 +813,7 @@ TEST_F(ChatScreenTest, TheBarOffersHelpAndTheModelMenuAndAStarterIsSentOnLoad) {
     EXPECT_EQ(analytics.events.size(), 1u);
 
     // The help question once the turn is over.
-    screen->streamingDidComplete(text("A joke"), std::nullopt);
+    screen->turn()->streamingDidComplete(text("A joke"), std::nullopt);
     choose(barItem(0).menu, text("What can you do?"));
     ASSERT_EQ(screen->messages().size(), 4u);
     EXPECT_EQ(screen->messages()[2].text, text("What can you do?"));

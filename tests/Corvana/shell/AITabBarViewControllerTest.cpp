@@ -21,11 +21,14 @@
 #include "shell/PlaceholderViewController.h"
 #include "storage/ChatStore.h"
 
+#include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -371,6 +374,58 @@ TEST_F(MainWindowTest, EveryTabsRequestsAreCarriedOutByTheContainer) {
     chatList()->didSelectRow(chatList()->tableView()->rowCount() - 1); // the oldest: chat 1
     ASSERT_NE(pushedChat(), nullptr);
     EXPECT_EQ(pushedChat()->chatId, chatId);
+}
+
+// Reproduced once: Delete on a row, then Right and Return while the
+// confirmation was up opened the chat behind it; after the deletion its screen
+// stayed open and saved the next message into the chat that followed.
+TEST_F(MainWindowTest, DeletingAChatWhileTheKeyboardAimsAtItLeavesNoScreenOnIt) {
+    const std::int64_t kept = store.appendChat(chatWithOneExchange());
+    const std::int64_t doomed = store.appendChat(chatWithOneExchange());
+    open();
+    clickTab(0);
+    ASSERT_TRUE(drainEvents());
+    chatList()->tableView()->setFocus();
+    chatList()->setSelectedRow(0); // the newest: the doomed chat
+    const auto type = [](Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    };
+    type(Qt::Key_Delete);
+    auto* confirmation = qobject_cast<AlertController*>(chatList()->presentedViewController());
+    ASSERT_NE(confirmation, nullptr);
+    QPointer<AlertController> shown = confirmation;
+    type(Qt::Key_Right);
+    type(Qt::Key_Escape); // leaves the dialog, not the screen behind it
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(navigation()->topViewController(), tabs()); // nothing opened behind the dialog
+    EXPECT_TRUE(shown.isNull());
+
+    type(Qt::Key_Delete);
+    confirmation = qobject_cast<AlertController*>(chatList()->presentedViewController());
+    ASSERT_NE(confirmation, nullptr);
+    type(Qt::Key_Right);
+    EXPECT_EQ(navigation()->topViewController(), tabs());
+    for (int action = 0; action < confirmation->actions().size(); ++action) {
+        if (confirmation->actions().at(action).title == text("Delete"))
+            confirmation->triggerAction(action);
+    }
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(store.chat(doomed), nullptr);
+    EXPECT_EQ(navigation()->topViewController(), tabs());
+
+    // A chat screen whose chat is removed by anyone closes.
+    chatList()->didSelectRow(0);
+    ASSERT_NE(pushedChat(), nullptr);
+    QPointer<ProgrammaticChatViewController> screen = pushedChat();
+    ASSERT_EQ(screen->chatId, kept);
+    store.removeChat(kept);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(navigation()->topViewController(), tabs());
+    if (screen)
+        screen->sendMessage(text("Into which chat?"), {});
+    EXPECT_TRUE(store.allChats().empty());
 }
 
 TEST_F(MainWindowTest, OpeningAnUnknownChatOpensNothing) {

@@ -433,9 +433,25 @@ TEST_F(ChatStoreTest, OperationsSaveWhatMustSurviveAndAnnounceTheChange) {
     ASSERT_TRUE(saved());
     EXPECT_EQ(*saved(), store.allChats());
 
+    // A failed answer keeps its question, unanswered, and saves it; a retry
+    // makes it arrive again, and a save meanwhile leaves the partial answer out.
     store.appendMessage(id, QStringLiteral("Second"), {}, QStringLiteral("gpt-5.2"));
-    store.removeLastMessage(id);
-    EXPECT_EQ(store.chat(id)->messages.size(), 1u);
+    EXPECT_TRUE(store.isAnswering(id));
+    EXPECT_FALSE(store.retryLastMessage(id)); // still arriving
+    store.setLastResponse(id, QStringLiteral("Half"));
+    store.failLastMessage(id);
+    EXPECT_FALSE(store.isAnswering(id));
+    ASSERT_EQ(store.chat(id)->messages.size(), 2u);
+    EXPECT_TRUE(ChatStore::isUnanswered(store.chat(id)->messages.back()));
+    EXPECT_EQ(*saved(), store.allChats());
+    EXPECT_TRUE(store.retryLastMessage(id));
+    EXPECT_TRUE(store.isAnswering(id));
+    store.setLastResponse(id, QStringLiteral("Half again"));
+    store.saveChats();
+    EXPECT_TRUE(saved()->front().messages.back().response.isEmpty());
+    EXPECT_EQ(saved()->front().messages.front().response, QStringLiteral("Whole answer"));
+    store.completeLastMessage(id, QStringLiteral("Second answer"), std::nullopt, {});
+    EXPECT_FALSE(store.retryLastMessage(id)); // answered
 
     store.renameChat(id, QStringLiteral("   "));
     store.renameChat(id, QStringLiteral("  Named  "));
@@ -443,6 +459,10 @@ TEST_F(ChatStoreTest, OperationsSaveWhatMustSurviveAndAnnounceTheChange) {
     EXPECT_EQ(saved()->front().title, QStringLiteral("Named"));
 
     EXPECT_EQ(announced, (QList<std::pair<Change, std::int64_t>>{{Change::Added, id},
+                                                                 {Change::Updated, id},
+                                                                 {Change::Updated, id},
+                                                                 {Change::Updated, id},
+                                                                 {Change::Updated, id},
                                                                  {Change::Updated, id},
                                                                  {Change::Updated, id},
                                                                  {Change::Updated, id},
