@@ -46,6 +46,8 @@ public:
         bool resetInLastChunk = false;
         // Close the connection without answering (a transport failure).
         bool dropConnection = false;
+        // Keep the connection open and never answer.
+        bool neverAnswer = false;
     };
 
     static Response json(QByteArray body, QByteArray status = "200 OK") {
@@ -128,6 +130,8 @@ private:
             socket->abort();
             return;
         }
+        if (response.neverAnswer)
+            return;
         QByteArray head = "HTTP/1.1 " + response.status +
                           "\r\nContent-Type: " + response.contentType + "\r\nConnection: close\r\n";
         if (response.chunks.size() == 1 && !response.chunkedCoding) {
