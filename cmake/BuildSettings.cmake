@@ -28,6 +28,8 @@ set(CORVANA_AD_SERVICES_ATTRIBUTION_URL "https://api-adservices.apple.com/api/v1
 set(CORVANA_TOKEN_TIME_MULTIPLIER "60" CACHE STRING "Request-token constant shared with the backend")
 set(CORVANA_TOKEN_TIME_DIVISOR "1" CACHE STRING "Request-token constant shared with the backend (not 0)")
 set(CORVANA_TOKEN_FACTOR "1" CACHE STRING "Request-token constant shared with the backend")
+set(CORVANA_BACKEND_TIMEOUT_SECONDS "60" CACHE STRING
+    "Seconds a one-shot backend exchange may go without any data before it is given up")
 set(CORVANA_REMOTE_CONFIG_URL "http://127.0.0.1:8787/remote_config.json" CACHE STRING
     "Where the remote configuration is fetched from (empty: no fetch)")
 
@@ -36,6 +38,9 @@ foreach(number CORVANA_TOKEN_TIME_MULTIPLIER CORVANA_TOKEN_TIME_DIVISOR CORVANA_
         message(FATAL_ERROR "${number} must be a decimal integer")
     endif()
 endforeach()
+if(NOT "${CORVANA_BACKEND_TIMEOUT_SECONDS}" MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "CORVANA_BACKEND_TIMEOUT_SECONDS must be a positive decimal integer")
+endif()
 if("${CORVANA_TOKEN_TIME_DIVISOR}" STREQUAL "0")
     message(FATAL_ERROR "CORVANA_TOKEN_TIME_DIVISOR must not be 0")
 endif()

@@ -57,18 +57,17 @@ IntentRequestServer::IntentRequestServer(ChatWithAIIntentHandling& handler, int 
     connect(&m_notifier, &QSocketNotifier::activated, this, &IntentRequestServer::readInput);
 }
 
-void IntentRequestServer::serve(ChatWithAIIntentHandling& handler, const QByteArray& line,
-                                const std::function<void(const QByteArray&)>& completion) {
+void IntentRequestServer::take(const QByteArray& line) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
     if (!document.isObject()) {
-        completion(errorAnswer(QStringLiteral("The request is not a JSON object.")));
+        write(errorAnswer(QStringLiteral("The request is not a JSON object.")));
         return;
     }
     const QJsonObject request = document.object();
     const QJsonValue message = request.value(QStringLiteral("userMessage"));
     if (!(message.isString() || message.isNull() || message.isUndefined())) {
-        completion(errorAnswer(QStringLiteral("\"userMessage\" must be a text or null.")));
+        write(errorAnswer(QStringLiteral("\"userMessage\" must be a text or null.")));
         return;
     }
     ChatWithAIIntent intent;
@@ -76,17 +75,14 @@ void IntentRequestServer::serve(ChatWithAIIntentHandling& handler, const QByteAr
         intent.userMessage = message.toString();
 
     const QString method = request.value(QStringLiteral("method")).toString();
-    if (method == QLatin1String("resolveUserMessage")) {
-        handler.resolveUserMessageForChatWithAI(intent,
-                                                [completion](const StringResolutionResult& result) {
-                                                    completion(resolutionAnswer(result));
-                                                });
-    } else if (method == QLatin1String("handle")) {
-        handler.handleChatWithAI(intent, [completion](const ChatWithAIIntentResponse& response) {
-            completion(responseAnswer(response));
-        });
+    if (method == QLatin1String("handle")) {
+        m_handleRequests.enqueue(intent);
+    } else if (method == QLatin1String("resolveUserMessage")) {
+        m_handler.resolveUserMessageForChatWithAI(
+            intent,
+            [this](const StringResolutionResult& result) { write(resolutionAnswer(result)); });
     } else {
-        completion(errorAnswer(
+        write(errorAnswer(
             QStringLiteral("\"method\" must be \"resolveUserMessage\" or \"handle\".")));
     }
 }
@@ -100,13 +96,14 @@ void IntentRequestServer::readInput() {
         m_notifier.setEnabled(false);
         m_inputEnded = true;
         if (!m_pending.isEmpty())
-            m_requests.enqueue(std::exchange(m_pending, {}));
+            take(std::exchange(m_pending, {}));
     } else {
         m_pending.append(buffer, count);
         qsizetype end = 0;
         while ((end = m_pending.indexOf('\n')) >= 0) {
-            m_requests.enqueue(m_pending.left(end));
+            const QByteArray line = m_pending.left(end);
             m_pending.remove(0, end + 1);
+            take(line);
         }
     }
     serveNext();
@@ -115,20 +112,21 @@ void IntentRequestServer::readInput() {
 void IntentRequestServer::serveNext() {
     if (m_serving)
         return;
-    if (m_requests.isEmpty()) {
+    if (m_handleRequests.isEmpty()) {
         if (m_inputEnded)
             emit finished();
         return;
     }
     m_serving = true;
-    serve(m_handler, m_requests.dequeue(), [this](const QByteArray& answer) {
-        write(answer);
-        // Queued: the handler's completion may still be on the stack.
-        QTimer::singleShot(0, this, [this] {
-            m_serving = false;
-            serveNext();
-        });
-    });
+    m_handler.handleChatWithAI(m_handleRequests.dequeue(),
+                               [this](const ChatWithAIIntentResponse& response) {
+                                   write(responseAnswer(response));
+                                   // Queued: the handler's completion may still be on the stack.
+                                   QTimer::singleShot(0, this, [this] {
+                                       m_serving = false;
+                                       serveNext();
+                                   });
+                               });
 }
 
 void IntentRequestServer::write(const QByteArray& answer) {

@@ -9,8 +9,10 @@
 //     -> {"code": N, "responseMessage": TEXT or null, "userActivity": null or
 //         {"activityType": TYPE, "userInfo": {"conversationData": BASE64}}}
 //   anything else -> {"error": TEXT}, and serving goes on.
-// Requests are served one at a time (the handler's conversation is shared);
-// when the input ends and the last answer is written, finished() is emitted.
+// "handle" requests are served one at a time, in their order (the handler's
+// conversation is shared); every other request is answered as soon as it is
+// read, also while a "handle" waits for the backend. When the input ends and
+// the last answer is written, finished() is emitted.
 
 #include "shared/ChatWithAIIntentHandling.h"
 
@@ -33,9 +35,8 @@ signals:
     void finished();
 
 private:
-    // The answer line for one request line, through completion (exactly once).
-    static void serve(ChatWithAIIntentHandling& handler, const QByteArray& line,
-                      const std::function<void(const QByteArray& answer)>& completion);
+    // Queues a "handle" request; answers any other at once.
+    void take(const QByteArray& line);
     void readInput();
     void serveNext();
     void write(const QByteArray& answer);
@@ -45,7 +46,7 @@ private:
     std::FILE* m_output;
     QSocketNotifier m_notifier;
     QByteArray m_pending; // input not yet ended by a line feed
-    QQueue<QByteArray> m_requests;
+    QQueue<ChatWithAIIntent> m_handleRequests;
     bool m_serving = false;
     bool m_inputEnded = false;
 };

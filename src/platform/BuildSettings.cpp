@@ -12,7 +12,7 @@
 #include <functional>
 
 namespace {
-enum class Kind { Text, URL, Integer, Divisor };
+enum class Kind { Text, URL, Integer, Divisor, Positive };
 
 struct Setting {
     const char* name;
@@ -67,6 +67,8 @@ bool isAcceptable(Kind kind, const QString& value) {
         return parseInteger(value).has_value();
     case Kind::Divisor:
         return parseInteger(value).value_or(0) != 0;
+    case Kind::Positive:
+        return parseInteger(value).value_or(0) > 0;
     }
     return false;
 }
@@ -98,6 +100,8 @@ const std::vector<Setting>& settingTable() {
         {"tokenTimeMultiplier", Kind::Integer, assignInteger<&BuildSettings::tokenTimeMultiplier>},
         {"tokenTimeDivisor", Kind::Divisor, assignInteger<&BuildSettings::tokenTimeDivisor>},
         {"tokenFactor", Kind::Integer, assignInteger<&BuildSettings::tokenFactor>},
+        {"backendTimeoutSeconds", Kind::Positive,
+         assignInteger<&BuildSettings::backendTimeoutSeconds>},
         {"remoteConfigURL", Kind::URL, assignText<&BuildSettings::remoteConfigURL>},
     };
     return table;
@@ -120,6 +124,7 @@ BuildSettings builtIn() {
     settings.tokenTimeMultiplier = D::tokenTimeMultiplier;
     settings.tokenTimeDivisor = D::tokenTimeDivisor;
     settings.tokenFactor = D::tokenFactor;
+    settings.backendTimeoutSeconds = D::backendTimeoutSeconds;
     settings.remoteConfigURL = QString::fromUtf8(D::remoteConfigURL);
     return settings;
 }

@@ -30,6 +30,8 @@ struct BuildSettings {
     std::int64_t tokenTimeMultiplier = 0;
     std::int64_t tokenTimeDivisor = 1;
     std::int64_t tokenFactor = 0;
+    // How long a one-shot backend exchange may go without any data (> 0).
+    std::int64_t backendTimeoutSeconds = 60;
     QString remoteConfigURL;
 
     // The process's settings, read once on first use from the process

@@ -3,7 +3,9 @@
 // One HTTP exchange with the backend on the main thread's network access
 // manager. What counts as a failed exchange: no connection, a time-out or an
 // answer cut short. An answer with any HTTP status is an answer: the clients
-// never look at the status code.
+// never look at the status code. An exchange that goes the build setting
+// backendTimeoutSeconds without any data (a backend that accepts and never
+// answers) is given up as timed out.
 
 #include <QByteArray>
 #include <QString>

@@ -93,6 +93,18 @@ protected:
         ASSERT_TRUE(process.waitForStarted());
     }
 
+    // Starts the process again with a backend time-out of the given seconds.
+    void restartWithBackendTimeout(int seconds) {
+        process.kill();
+        process.waitForFinished();
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QStringLiteral("CORVANA_BACKEND_TIMEOUT_SECONDS"),
+                           QString::number(seconds));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(CORVANA_BINARY_DIR "/corvana-intent"), QStringList());
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
     void TearDown() override {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
@@ -248,7 +260,7 @@ TEST_F(IntentTest, AnswersWithoutAUsableChoiceFail) {
     endInput();
 }
 
-TEST_F(IntentTest, RequestsSentTogetherAreServedInOrderWithoutMixing) {
+TEST_F(IntentTest, HandlesSentTogetherAreServedInOrderWithoutMixing) {
     // All at once, the last one without a final line feed.
     process.write(line(request("handle", QStringLiteral("First?"))) +
                   line(request("resolveUserMessage", QStringLiteral("x"))) +
@@ -256,10 +268,11 @@ TEST_F(IntentTest, RequestsSentTogetherAreServedInOrderWithoutMixing) {
     endInput();
     const QList<QByteArray> lines = outputLines();
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(handOver(answerOf(lines[0])),
-              exchange(QStringLiteral("First?"), QStringLiteral("Hi")));
-    EXPECT_EQ(answerOf(lines[1]).value(QStringLiteral("resolution")).toString(),
+    // The resolution does not wait for the first handle's backend exchange.
+    EXPECT_EQ(answerOf(lines[0]).value(QStringLiteral("resolution")).toString(),
               QStringLiteral("success"));
+    EXPECT_EQ(handOver(answerOf(lines[1])),
+              exchange(QStringLiteral("First?"), QStringLiteral("Hi")));
     EXPECT_EQ(handOver(answerOf(lines[2])),
               exchange(QStringLiteral("Second?"), QStringLiteral("Hi")));
     // Each chat request carried its own question only.
@@ -272,6 +285,40 @@ TEST_F(IntentTest, RequestsSentTogetherAreServedInOrderWithoutMixing) {
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0][QStringLiteral("content")].toString().startsWith(question + u'\n'));
     }
+}
+
+// A backend that accepts every connection and never answers: each exchange
+// times out, the handle fails, and a resolution meanwhile is answered at once.
+TEST_F(IntentTest, ABackendThatNeverAnswersTimesOutWithoutBlockingResolution) {
+    restartWithBackendTimeout(1);
+    ScriptedBackend::Response silent;
+    silent.neverAnswer = true;
+    backend.on("/tokens.php", silent);
+    backend.on("/api52.php", silent);
+
+    process.write(line(request("handle", QStringLiteral("Anyone?"))));
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/tokens.php").size() == 1; }));
+    EXPECT_EQ(ask(line(request("resolveUserMessage", QStringLiteral("x"))))
+                  .value(QStringLiteral("resolution"))
+                  .toString(),
+              QStringLiteral("success"));
+    EXPECT_TRUE(backend.requestsTo("/api52.php").empty()); // still waiting for the token
+
+    // The token exchange times out, the chat request goes out with token 0 and
+    // times out too.
+    ASSERT_TRUE(waitUntil([&] { return outputLines().size() == 2; }));
+    const QJsonObject answer = answerOf(outputLines()[1]);
+    EXPECT_EQ(answer.value(QStringLiteral("code")).toInt(), 5);
+    EXPECT_TRUE(answer.value(QStringLiteral("userActivity")).isNull());
+    const auto chats = backend.requestsTo("/api52.php");
+    ASSERT_EQ(chats.size(), 1u);
+    EXPECT_EQ(QJsonDocument::fromJson(chats[0].body)[QStringLiteral("token")].toInteger(-1), 0);
+    endInput();
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("Error in callOpenAICorvanaAPI response The backend did "
+                                          "not answer within 1 s.")),
+              2)
+        << errors.toStdString();
 }
 
 } // namespace

@@ -33,6 +33,7 @@ TEST(BuildSettings, EnvironmentOverridesFileWhichOverridesBuiltIn) {
     const BuildSettings settings =
         loadWith({{"CORVANA_BACKEND_BASE_URL", "https://env.example.com/"},
                   {"CORVANA_TOKEN_TIME_MULTIPLIER", "-17"},
+                  {"CORVANA_BACKEND_TIMEOUT_SECONDS", "5"},
                   {"CORVANA_GOOGLE_CLOUD_API_KEY", "key-from-env"},
                   {"CORVANA_AD_SERVICES_ATTRIBUTION_URL", "https://attribution.example.com"}},
                  "# comment\n"
@@ -45,6 +46,7 @@ TEST(BuildSettings, EnvironmentOverridesFileWhichOverridesBuiltIn) {
     EXPECT_EQ(settings.supportMailAddress, QStringLiteral("help@example.com"));
     EXPECT_EQ(settings.tokenTimeMultiplier, -17);
     EXPECT_EQ(settings.tokenFactor, 9);
+    EXPECT_EQ(settings.backendTimeoutSeconds, 5);
     EXPECT_EQ(settings.googleCloudApiKey, QStringLiteral("key-from-env"));
     EXPECT_EQ(settings.adServicesAttributionURL, QStringLiteral("https://attribution.example.com"));
 }
@@ -62,6 +64,8 @@ TEST(BuildSettings, UnacceptableValuesAreIgnored) {
         {"CORVANA_TOKEN_TIME_DIVISOR", "0"},
         {"CORVANA_TOKEN_FACTOR", "12abc"},
         {"CORVANA_TOKEN_FACTOR", "99999999999999999999"},
+        {"CORVANA_BACKEND_TIMEOUT_SECONDS", "0"},
+        {"CORVANA_BACKEND_TIMEOUT_SECONDS", "-5"},
     };
     const BuildSettings defaults = loadWith({});
     for (const Case& c : cases) {
@@ -71,6 +75,7 @@ TEST(BuildSettings, UnacceptableValuesAreIgnored) {
         EXPECT_EQ(settings.remoteConfigURL, defaults.remoteConfigURL);
         EXPECT_EQ(settings.tokenTimeDivisor, defaults.tokenTimeDivisor);
         EXPECT_EQ(settings.tokenFactor, defaults.tokenFactor);
+        EXPECT_EQ(settings.backendTimeoutSeconds, defaults.backendTimeoutSeconds);
     }
 }
 

@@ -4,7 +4,8 @@
 // 127.0.0.1 that answers each path with a scripted response and records every
 // request (method, path, headers, body). A response can be sent in chunks
 // with a pause between them, to cut an event stream at awkward places; it is
-// then sent without a length and ends by closing the connection.
+// then sent without a length, or in the chunked transfer coding, and ends by
+// closing the connection, or by resetting it in the middle of the last chunk.
 
 #include <QByteArray>
 #include <QHash>
@@ -19,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/socket.h>
+
 class ScriptedBackend {
 public:
     struct Request {
@@ -31,12 +34,20 @@ public:
     struct Response {
         QByteArray status = "200 OK";
         QByteArray contentType = "application/json";
-        // One chunk: sent whole with a Content-Length. Several: sent one after
-        // another, chunkPause apart, then the connection is closed.
+        // One chunk: sent whole with a Content-Length. Several (or one in the
+        // chunked coding): sent one after another, chunkPause apart, then the
+        // connection is closed.
         std::vector<QByteArray> chunks;
         std::chrono::milliseconds chunkPause{5};
+        // Sent in the chunked transfer coding, ended by the last-chunk marker.
+        bool chunkedCoding = false;
+        // The last chunk is announced whole but only its first half is sent;
+        // then the connection is reset (SO_LINGER 0, close).
+        bool resetInLastChunk = false;
         // Close the connection without answering (a transport failure).
         bool dropConnection = false;
+        // Keep the connection open and never answer.
+        bool neverAnswer = false;
     };
 
     static Response json(QByteArray body, QByteArray status = "200 OK") {
@@ -119,32 +130,60 @@ private:
             socket->abort();
             return;
         }
+        if (response.neverAnswer)
+            return;
         QByteArray head = "HTTP/1.1 " + response.status +
                           "\r\nContent-Type: " + response.contentType + "\r\nConnection: close\r\n";
-        if (response.chunks.size() == 1) {
+        if (response.chunks.size() == 1 && !response.chunkedCoding) {
             socket->write(head +
                           "Content-Length: " + QByteArray::number(response.chunks.front().size()) +
                           "\r\n\r\n" + response.chunks.front());
             socket->disconnectFromHost();
             return;
         }
+        if (response.chunkedCoding)
+            head += "Transfer-Encoding: chunked\r\n";
         socket->write(head + "\r\n");
-        sendChunks(QPointer<QTcpSocket>(socket), response.chunks, 0, response.chunkPause);
+        sendChunks(QPointer<QTcpSocket>(socket), response, 0);
     }
 
-    static void sendChunks(QPointer<QTcpSocket> socket, std::vector<QByteArray> chunks,
-                           std::size_t next, std::chrono::milliseconds pause) {
+    static void sendChunks(QPointer<QTcpSocket> socket, Response response, std::size_t next) {
         if (!socket)
             return;
-        if (next == chunks.size()) {
+        const bool last = next + 1 == response.chunks.size();
+        if (next == response.chunks.size()) {
+            if (response.chunkedCoding)
+                socket->write("0\r\n\r\n");
             socket->disconnectFromHost();
             return;
         }
-        socket->write(chunks[next]);
+        const QByteArray& chunk = response.chunks[next];
+        if (last && response.resetInLastChunk) {
+            socket->write(framed(chunk, response.chunkedCoding).chopped(chunk.size() / 2 + 2));
+            reset(*socket);
+            return;
+        }
+        socket->write(framed(chunk, response.chunkedCoding));
         socket->flush();
-        QTimer::singleShot(pause, socket, [socket, chunks = std::move(chunks), next, pause] {
-            sendChunks(socket, chunks, next + 1, pause);
+        const std::chrono::milliseconds pause = response.chunkPause;
+        QTimer::singleShot(pause, socket, [socket, response = std::move(response), next] {
+            sendChunks(socket, response, next + 1);
         });
+    }
+
+    static QByteArray framed(const QByteArray& chunk, bool chunkedCoding) {
+        if (!chunkedCoding)
+            return chunk;
+        return QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+
+    // Sends what is written, then drops the connection with a reset.
+    static void reset(QTcpSocket& socket) {
+        socket.flush();
+        const linger abortive{1, 0};
+        ::setsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                     sizeof abortive);
+        socket.abort();
     }
 
     QTcpServer m_server;

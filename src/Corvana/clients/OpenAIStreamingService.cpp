@@ -2,8 +2,8 @@
 
 #include "clients/StreamParsingQueue.h"
 #include "clients/StreamingRequestBody.h"
+#include "clients/StreamingTransfer.h"
 #include "platform/BuildSettings.h"
-#include "shared/BackendExchange.h"
 #include "shared/GlobalSettings.h"
 #include "shared/RemoteConfigValues.h"
 #include "shared/RequestToken.h"
@@ -11,8 +11,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace {
 
@@ -111,40 +109,27 @@ void OpenAIStreamingService::sendStreamingRequest(const QJsonObject& body) {
         [this](const StreamingError& error) { failTurn(error); },
     });
 
-    QNetworkRequest request(m_streamURL);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    m_reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    connect(m_reply, &QNetworkReply::readyRead, this, &OpenAIStreamingService::receive);
-    connect(m_reply, &QNetworkReply::finished, this, &OpenAIStreamingService::transferEnded);
-    connect(m_reply, &QNetworkReply::uploadProgress, this, [this] { m_stallTimer.start(); });
-    m_timedOut = false;
+    m_transfer = new StreamingTransfer(m_streamURL,
+                                       QJsonDocument(body).toJson(QJsonDocument::Compact), this);
+    connect(m_transfer, &StreamingTransfer::received, this, &OpenAIStreamingService::receive);
+    connect(m_transfer, &StreamingTransfer::requestProgressed, this,
+            [this] { m_stallTimer.start(); });
+    // An answer with an error status is read like any other stream.
+    connect(m_transfer, &StreamingTransfer::completed, this, [this] {
+        stopTransfer();
+        m_parsing->finish();
+    });
+    connect(m_transfer, &StreamingTransfer::failed, this, [this](const QString& reason) {
+        stopTransfer();
+        m_parsing->fail({StreamingError::Kind::Transfer, reason});
+    });
     m_stallTimer.start(m_configuration.stallTimeout);
     m_transferTimer.start(m_configuration.transferTimeout);
 }
 
-void OpenAIStreamingService::receive() {
+void OpenAIStreamingService::receive(const QByteArray& chunk) {
     m_stallTimer.start();
-    QByteArray chunk = m_reply->readAll();
-    if (!chunk.isEmpty())
-        m_parsing->append(std::move(chunk));
-}
-
-void OpenAIStreamingService::transferEnded() {
-    receive();
-    // An answer with an error status is read like any other stream.
-    const bool failed = BackendExchange::failedAsExchange(*m_reply);
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const QString errorText = m_reply->errorString();
-    stopTransfer();
-    if (m_timedOut) {
-        m_parsing->fail({StreamingError::Kind::TimedOut, QStringLiteral("The request timed out.")});
-    } else if (error == QNetworkReply::OperationCanceledError) {
-        return; // cancelled: nobody is told
-    } else if (failed) {
-        m_parsing->fail({StreamingError::Kind::Transfer, errorText});
-    } else {
-        m_parsing->finish();
-    }
+    m_parsing->append(chunk);
 }
 
 // Ends the transfer without a word from it; the parsing queue stays, so that
@@ -152,21 +137,20 @@ void OpenAIStreamingService::transferEnded() {
 void OpenAIStreamingService::stopTransfer() {
     m_stallTimer.stop();
     m_transferTimer.stop();
-    if (!m_reply)
+    if (!m_transfer)
         return;
-    QNetworkReply* const reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    if (!reply->isFinished())
-        reply->abort();
-    reply->deleteLater();
+    StreamingTransfer* const transfer = m_transfer;
+    m_transfer = nullptr;
+    transfer->disconnect(this);
+    transfer->abort();
+    transfer->deleteLater(); // it may be emitting the signal that ended it
 }
 
 void OpenAIStreamingService::timeOut() {
-    if (!m_reply)
+    if (!m_transfer)
         return;
-    m_timedOut = true;
-    m_reply->abort(); // finishes the transfer, which reports the time-out
+    stopTransfer();
+    m_parsing->fail({StreamingError::Kind::TimedOut, QStringLiteral("The request timed out.")});
 }
 
 void OpenAIStreamingService::failTurn(const StreamingError& error) {

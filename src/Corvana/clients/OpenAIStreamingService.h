@@ -8,7 +8,10 @@
 //
 // Failure endings: a broken or timed-out transfer, an event over the size
 // limit, and a transfer that ends without answer text or end marker (an error
-// page, a stream with only a response id). A cancelled transfer ends silently.
+// page, a stream with only a response id). A transfer is broken when its
+// connection ends before the answer's framing says it is whole: a chunked
+// answer without its last chunk, fewer bytes than Content-Length announced.
+// A cancelled transfer ends silently.
 
 #include "clients/OpenAIStreamingDelegate.h"
 #include "shared/AIModel.h"
@@ -30,8 +33,8 @@
 #include <vector>
 
 class QJsonObject;
-class QNetworkReply;
 class StreamParsingQueue;
+class StreamingTransfer;
 
 class OpenAIStreamingService : public QObject {
     Q_OBJECT
@@ -83,8 +86,7 @@ private:
 
     void startTurn(BodyBuilder buildBody);
     void sendStreamingRequest(const QJsonObject& body);
-    void receive();
-    void transferEnded();
+    void receive(const QByteArray& chunk);
     void stopTransfer();
     void timeOut();
     void failTurn(const StreamingError& error);
@@ -96,11 +98,10 @@ private:
     OpenAIStreamingDelegate* m_delegate = nullptr;
 
     // Per turn.
-    std::uint64_t m_turn = 0; // a handshake of an earlier turn sends nothing
-    QNetworkAccessManager m_network;
-    QPointer<QNetworkReply> m_reply;
+    std::uint64_t m_turn = 0;        // a handshake of an earlier turn sends nothing
+    QNetworkAccessManager m_network; // the handshake
+    QPointer<StreamingTransfer> m_transfer;
     std::unique_ptr<StreamParsingQueue> m_parsing;
     QTimer m_stallTimer;
     QTimer m_transferTimer;
-    bool m_timedOut = false;
 };

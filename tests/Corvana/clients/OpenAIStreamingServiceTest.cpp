@@ -38,6 +38,14 @@ ScriptedBackend::Response droppedConnection() {
     return response;
 }
 
+// An answer in the chunked transfer coding, whole or reset in its last chunk.
+ScriptedBackend::Response chunked(std::vector<QByteArray> chunks, bool resetInLastChunk = false) {
+    ScriptedBackend::Response response = ScriptedBackend::stream(std::move(chunks));
+    response.chunkedCoding = true;
+    response.resetInLastChunk = resetInLastChunk;
+    return response;
+}
+
 QString kindName(StreamingError::Kind kind) {
     switch (kind) {
     case StreamingError::Kind::Transfer:
@@ -357,6 +365,12 @@ TEST_F(OpenAIStreamingServiceTest, EveryEndingOfATurnReachesTheDelegateInOrder) 
              "500 Internal Server Error", "text/event-stream", {textEvent("Hi")}},
          {QStringLiteral("text:Hi"), QStringLiteral("complete:Hi|-")}},
         {"a broken connection fails", droppedConnection(), {QStringLiteral("fail:Transfer")}},
+        {"a chunked answer without [DONE] completes at its last chunk",
+         chunked({textEvent("Hi")}),
+         {QStringLiteral("text:Hi"), QStringLiteral("complete:Hi|-")}},
+        {"a chunked answer reset in the middle of a chunk fails",
+         chunked({textEvent("Hi"), textEvent("!") + doneEvent}, true),
+         {QStringLiteral("text:Hi"), QStringLiteral("fail:Transfer")}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -369,6 +383,27 @@ TEST_F(OpenAIStreamingServiceTest, EveryEndingOfATurnReachesTheDelegateInOrder) 
         ASSERT_TRUE(waitUntil([&] { return calls->size() >= row.calls.size(); }));
         ASSERT_TRUE(drainEvents());
         EXPECT_EQ(*calls, row.calls);
+    }
+}
+
+// The HTTP layer at times reports a connection reset in the middle of a chunk
+// as the normal end of the answer; run often enough to meet that timing.
+TEST_F(OpenAIStreamingServiceTest, AnAnswerResetInTheMiddleOfAChunkAlwaysFails) {
+    ScriptedBackend::Response cut = chunked({textEvent("Hel"), textEvent("lo") + doneEvent}, true);
+    cut.chunkPause = std::chrono::milliseconds(0); // the reset meets the answer's first bytes
+    m_backend.on(streamPath, cut);
+    for (int run = 0; run < 50; ++run) {
+        SCOPED_TRACE(run);
+        auto calls = std::make_shared<QStringList>();
+        RecordingDelegate delegate(calls);
+        auto client = makeClient();
+        client->setDelegate(&delegate);
+        client->startStreaming(history, std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return delegate.hasFailed() || delegate.completions() > 0; }));
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(delegate.completions(), 0);
+        ASSERT_FALSE(calls->isEmpty());
+        EXPECT_EQ(calls->last(), QStringLiteral("fail:Transfer"));
     }
 }
 
