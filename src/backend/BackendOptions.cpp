@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <boost/asio/ip/address.hpp>
+
 #include <charconv>
 #include <map>
 
@@ -50,6 +52,12 @@ std::optional<std::chrono::milliseconds> parseMilliseconds(const std::string& te
     if (!value || *value < 0 || *value > 3'600'000)
         return std::nullopt;
     return std::chrono::milliseconds(*value);
+}
+
+bool isLoopback(const std::string& host) {
+    boost::system::error_code error;
+    const boost::asio::ip::address address = boost::asio::ip::make_address(host, error);
+    return !error && address.is_loopback();
 }
 
 std::string defaultDatabasePath() {
@@ -101,6 +109,11 @@ std::optional<BackendOptions> BackendOptions::parse(const std::vector<std::strin
                  : name == "--client-timeout-ms" ? options.clientTimeout
                                                  : options.upstreamTimeout) = *duration;
             }
+        } else if (name == "--retention-days") {
+            const auto days = parseNumber<int>(value);
+            valid = days && *days >= 1 && *days <= 36500;
+            if (valid)
+                options.retention = std::chrono::days(*days);
         } else {
             *error = "unknown option " + name + "\n" + usage();
             return std::nullopt;
@@ -111,6 +124,12 @@ std::optional<BackendOptions> BackendOptions::parse(const std::vector<std::strin
         }
     }
 
+    if (options.accessToken.empty() && !isLoopback(options.listenHost)) {
+        *error = "refusing to listen on " + options.listenHost +
+                 " without an access token (CORVANA_API_TOKEN_DEFAULT): any machine that "
+                 "reaches it could use the upstream";
+        return std::nullopt;
+    }
     if (upstream)
         options.upstream = *upstream;
     else if (!options.upstreamURL.empty())
@@ -128,7 +147,9 @@ std::string BackendOptions::usage() {
     return "usage: corvana-backend [--listen 127.0.0.1:8787] "
            "[--upstream demo|openai-responses|openai-chat] [--upstream-url URL] [--db FILE] "
            "[--demo-delay-ms N] [--model NAME] [--client-timeout-ms N] "
-           "[--upstream-timeout-ms N]\n"
+           "[--upstream-timeout-ms N] [--retention-days N]\n"
+           "Conversations not continued for --retention-days (default 30) are forgotten. "
+           "An address other than a loopback address needs an access token.\n"
            "The upstream key is read from OPENAI_API_KEY; the access token and the "
            "request-token constants from CORVANA_API_TOKEN_DEFAULT, "
            "CORVANA_TOKEN_TIME_MULTIPLIER, CORVANA_TOKEN_TIME_DIVISOR and CORVANA_TOKEN_FACTOR.";

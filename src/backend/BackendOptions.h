@@ -24,15 +24,18 @@ struct BackendOptions {
     std::chrono::milliseconds demoDelay{40};
     std::chrono::milliseconds clientTimeout{30000};
     std::chrono::milliseconds upstreamTimeout{120000};
-    std::string upstreamKey; // secret
-    std::string accessToken; // secret
+    std::chrono::days retention{30}; // conversations not continued for longer are forgotten
+    std::string upstreamKey;         // secret
+    std::string accessToken;         // secret
     std::int64_t tokenTimeMultiplier = 0;
     std::int64_t tokenTimeDivisor = 1;
     std::int64_t tokenFactor = 0;
 
     // Reads the arguments (without the program name). Without --upstream the
     // upstream is openai-chat when --upstream-url is given, openai-responses
-    // when a key is set, else demo. Returns nullopt with *error on bad input.
+    // when a key is set, else demo. Returns nullopt with *error on bad input,
+    // and when the address is not a loopback address but no access token is
+    // configured: the upstream would be open to every machine that reaches it.
     static std::optional<BackendOptions> parse(const std::vector<std::string>& arguments,
                                                const std::string& upstreamKey,
                                                const BuildSettings& settings, std::string* error);

@@ -10,6 +10,11 @@ ClientExchange::ClientExchange(beast::tcp_stream& stream, std::chrono::milliseco
     , timeout_(timeout)
     , keepAlive_(keepAlive) {}
 
+tcp::endpoint ClientExchange::localEndpoint() const {
+    boost::system::error_code ignored;
+    return stream_.socket().local_endpoint(ignored);
+}
+
 template <class Message> awaitable<bool> ClientExchange::write(Message& message) {
     boost::system::error_code error;
     stream_.expires_after(timeout_);

@@ -34,6 +34,9 @@ public:
     // Makes the connection close after this reply (the request body was not read).
     void closeAfterReply() { keepAlive_ = false; }
 
+    // The address this connection reached the server at.
+    tcp::endpoint localEndpoint() const;
+
     unsigned status() const { return status_; }
     const std::string& reason() const { return reason_; }
     bool keepAlive() const { return keepAlive_ && !broken_; }

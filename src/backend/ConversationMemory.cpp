@@ -1,26 +1,32 @@
 #include "backend/ConversationMemory.h"
 
-ConversationMemory::ConversationMemory(ConversationStore& store)
-    : store_(store) {}
+#include "backend/Log.h"
 
-std::optional<json::array> ConversationMemory::earlierMessages(const ChatTurn& turn,
-                                                               UpstreamOutcome* refusal) {
+ConversationMemory::ConversationMemory(ConversationDatabase& database)
+    : database_(database) {}
+
+awaitable<std::optional<json::array>>
+ConversationMemory::earlierMessages(const ChatTurn& turn, UpstreamOutcome* refusal) {
     if (!turn.previousResponseId)
-        return json::array{};
-    std::optional<json::array> earlier = store_.history(*turn.previousResponseId);
+        co_return json::array{};
+    std::optional<json::array> earlier = co_await database_.history(*turn.previousResponseId);
     if (!earlier)
         *refusal = UpstreamOutcome::failed(http::status::bad_request,
                                            "unknown previous_response_id: no conversation "
                                            "has an answer with this id");
-    return earlier;
+    co_return earlier;
 }
 
-UpstreamOutcome ConversationMemory::remember(const ChatTurn& turn, std::string_view answer) {
+awaitable<UpstreamOutcome> ConversationMemory::remember(const ChatTurn& turn,
+                                                        std::string_view answer) {
     json::array messages = turn.messages;
     messages.push_back({{"role", "assistant"}, {"content", answer}});
-    const std::optional<std::string> id = store_.append(turn.previousResponseId, messages);
-    if (!id)
-        return UpstreamOutcome::failed(http::status::internal_server_error,
-                                       "the conversation could not be stored");
-    return UpstreamOutcome::success(*id);
+    const std::optional<std::string> id =
+        co_await database_.append(turn.previousResponseId, std::move(messages));
+    if (!id) {
+        Log::write("the conversation could not be stored; the answer is delivered without a "
+                   "response id");
+        co_return UpstreamOutcome::success({});
+    }
+    co_return UpstreamOutcome::success(*id);
 }

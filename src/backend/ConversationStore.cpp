@@ -2,11 +2,15 @@
 
 #include "backend/Log.h"
 
+#include <fcntl.h>
 #include <openssl/rand.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace {
 struct StatementDeleter {
@@ -38,6 +42,23 @@ std::optional<std::string> freshResponseId() {
     return id;
 }
 
+std::int64_t secondsSinceEpoch(std::chrono::system_clock::time_point instant) {
+    return std::chrono::duration_cast<std::chrono::seconds>(instant.time_since_epoch()).count();
+}
+
+// SQLite creates a new file with the process's umask (usually world-readable)
+// and gives its -wal and -shm files the same mode, so a new file is created
+// owner-only before SQLite opens it.
+bool createOwnerOnly(const std::string& path, std::string* error) {
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0) {
+        *error = std::string("cannot create the file: ") + std::strerror(errno);
+        return false;
+    }
+    ::close(file);
+    return true;
+}
+
 const char* const schema = "PRAGMA journal_mode=WAL;"
                            "PRAGMA synchronous=NORMAL;"
                            "CREATE TABLE IF NOT EXISTS turns("
@@ -49,6 +70,8 @@ const char* const schema = "PRAGMA journal_mode=WAL;"
 
 std::unique_ptr<ConversationStore> ConversationStore::open(const std::string& path,
                                                            std::string* error) {
+    if (!createOwnerOnly(path, error))
+        return nullptr;
     sqlite3* database = nullptr;
     if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK ||
@@ -107,14 +130,31 @@ std::optional<std::string> ConversationStore::append(const std::optional<std::st
     if (previousId)
         bindText(statement.get(), 2, *previousId);
     bindText(statement.get(), 3, json::serialize(messages));
-    sqlite3_bind_int64(statement.get(), 4,
-                       std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count());
+    sqlite3_bind_int64(statement.get(), 4, secondsSinceEpoch(std::chrono::system_clock::now()));
     if (sqlite3_step(statement.get()) != SQLITE_DONE) {
         Log::write(std::string("conversation store: cannot save a turn: ") +
                    sqlite3_errmsg(database_));
         return std::nullopt;
     }
     return id;
+}
+
+std::optional<std::int64_t> ConversationStore::prune(std::chrono::system_clock::time_point cutoff) {
+    // The recent turns and everything they continue are kept.
+    const Statement statement =
+        prepare(database_, "WITH RECURSIVE kept(id) AS ("
+                           " SELECT id FROM turns WHERE created >= ?1"
+                           " UNION"
+                           " SELECT t.previous FROM turns t JOIN kept k ON t.id = k.id"
+                           " WHERE t.previous IS NOT NULL)"
+                           " DELETE FROM turns WHERE id NOT IN (SELECT id FROM kept)");
+    if (!statement)
+        return std::nullopt;
+    sqlite3_bind_int64(statement.get(), 1, secondsSinceEpoch(cutoff));
+    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+        Log::write(std::string("conversation store: cannot remove old conversations: ") +
+                   sqlite3_errmsg(database_));
+        return std::nullopt;
+    }
+    return sqlite3_changes64(database_);
 }

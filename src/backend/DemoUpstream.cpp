@@ -34,15 +34,15 @@ std::optional<std::string> decodeBase64(std::string_view text) {
 }
 } // namespace
 
-DemoUpstream::DemoUpstream(ConversationStore& store, ImageStore& images,
+DemoUpstream::DemoUpstream(ConversationDatabase& database, ImageStore& images,
                            std::chrono::milliseconds delay)
-    : memory_(store)
+    : memory_(database)
     , images_(images)
     , delay_(delay) {}
 
 awaitable<UpstreamOutcome> DemoUpstream::chat(const ChatTurn& turn, ChatSink& sink) {
     UpstreamOutcome refusal;
-    const std::optional<json::array> earlier = memory_.earlierMessages(turn, &refusal);
+    const std::optional<json::array> earlier = co_await memory_.earlierMessages(turn, &refusal);
     if (!earlier)
         co_return refusal;
 
@@ -63,7 +63,7 @@ awaitable<UpstreamOutcome> DemoUpstream::chat(const ChatTurn& turn, ChatSink& si
             co_await pace.async_wait(net::use_awaitable);
         }
     }
-    co_return memory_.remember(turn, answer);
+    co_return co_await memory_.remember(turn, answer);
 }
 
 awaitable<UpstreamOutcome> DemoUpstream::generateImage(const json::object& request) {

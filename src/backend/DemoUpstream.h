@@ -14,7 +14,8 @@
 
 class DemoUpstream : public Upstream {
 public:
-    DemoUpstream(ConversationStore& store, ImageStore& images, std::chrono::milliseconds delay);
+    DemoUpstream(ConversationDatabase& database, ImageStore& images,
+                 std::chrono::milliseconds delay);
 
     awaitable<UpstreamOutcome> chat(const ChatTurn& turn, ChatSink& sink) override;
     awaitable<UpstreamOutcome> generateImage(const json::object& request) override;

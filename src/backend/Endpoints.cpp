@@ -34,12 +34,13 @@ std::string_view pathOf(std::string_view target) {
     return target.substr(0, target.find('?'));
 }
 
-// A Host header that can be put into a URL as it stands.
-bool isPlainHost(std::string_view host) {
-    return !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
-               c == '[' || c == ']';
-    });
+std::string baseURL(const tcp::endpoint& server) {
+    net::ip::address address = server.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6());
+    const std::string host =
+        address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+    return "http://" + host + ":" + std::to_string(server.port());
 }
 
 bool hasText(const json::object& body, std::string_view key) {
@@ -89,11 +90,8 @@ awaitable<void> Endpoints::handle(Route route, http::request<http::string_body> 
     if (const std::optional<std::string> reason = refusal(route, body))
         co_return co_await exchange.replyError(http::status::unauthorized, *reason);
 
-    if (route == Route::GenerateImage) {
-        const auto host = request[http::field::host];
-        co_return co_await generateImage(body, std::string_view(host.data(), host.size()),
-                                         exchange);
-    }
+    if (route == Route::GenerateImage)
+        co_return co_await generateImage(body, exchange);
     if (route == Route::AnalyzeImage)
         co_return co_await analyzeImage(body, exchange);
     co_await chat(route, body, exchange);
@@ -148,16 +146,16 @@ awaitable<void> Endpoints::chat(Route route, json::object& body, ClientExchange&
     co_await exchange.replyJson(http::status::ok, sink.answer(outcome.value, turn->model));
 }
 
-awaitable<void> Endpoints::generateImage(const json::object& body, std::string_view host,
-                                         ClientExchange& exchange) {
+awaitable<void> Endpoints::generateImage(const json::object& body, ClientExchange& exchange) {
     if (!hasText(body, "prompt") || body.at("prompt").get_string().empty())
         co_return co_await exchange.replyError(http::status::bad_request,
                                                "\"prompt\" must be a non-empty string");
     const UpstreamOutcome outcome = co_await upstream_.generateImage(body);
     if (!outcome.ok())
         co_return co_await exchange.replyError(outcome.status, outcome.failure);
-    const std::string url =
-        outcome.value.starts_with('/') ? baseURL(host) + outcome.value : outcome.value;
+    const std::string url = outcome.value.starts_with('/')
+                                ? baseURL(exchange.localEndpoint()) + outcome.value
+                                : outcome.value;
     const json::value answer = {{"data", json::array{{{"url", url}}}}};
     co_await exchange.replyJson(http::status::ok, answer);
 }
@@ -173,12 +171,4 @@ awaitable<void> Endpoints::analyzeImage(const json::object& body, ClientExchange
     const json::value message = {{"role", "assistant"}, {"content", outcome.value}};
     const json::value answer = {{"choices", json::array{{{"index", 0}, {"message", message}}}}};
     co_await exchange.replyJson(http::status::ok, answer);
-}
-
-std::string Endpoints::baseURL(std::string_view host) const {
-    if (isPlainHost(host))
-        return "http://" + std::string(host);
-    const bool ipv6 = options_.listenHost.find(':') != std::string::npos;
-    const std::string listenHost = ipv6 ? "[" + options_.listenHost + "]" : options_.listenHost;
-    return "http://" + listenHost + ":" + std::to_string(options_.listenPort);
 }

@@ -5,7 +5,8 @@
 // image generation and image analysis: JSON bodies whose "token" must be
 // valid for the current minute and, for chat, whose "apitoken" must be the
 // access token. "/remote_config.json" hands out the access token; pictures
-// the backend drew or kept are served under "/images/".
+// the backend drew or kept are served under "/images/", at URLs built from the
+// address the client reached (never from its Host header).
 
 #include "backend/Asio.h"
 #include "backend/BackendOptions.h"
@@ -37,13 +38,11 @@ private:
     awaitable<void> tokens(ClientExchange& exchange);
     awaitable<void> image(std::string_view path, ClientExchange& exchange);
     awaitable<void> chat(Route route, json::object& body, ClientExchange& exchange);
-    awaitable<void> generateImage(const json::object& body, std::string_view host,
-                                  ClientExchange& exchange);
+    awaitable<void> generateImage(const json::object& body, ClientExchange& exchange);
     awaitable<void> analyzeImage(const json::object& body, ClientExchange& exchange);
 
     // The one-line reason a JSON request is refused with 401, or nullopt.
     std::optional<std::string> refusal(Route route, const json::object& body) const;
-    std::string baseURL(std::string_view host) const;
 
     const BackendOptions& options_;
     Upstream& upstream_;

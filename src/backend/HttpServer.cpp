@@ -12,6 +12,29 @@ constexpr auto checked = [](boost::system::error_code& error) {
     return net::redirect_error(net::use_awaitable, error);
 };
 
+// The bytes of a header (or of a header and a chunked body's trailer) that
+// count against the header limit.
+std::size_t fieldBytes(const http::fields& fields) {
+    std::size_t bytes = 0;
+    for (const auto& field : fields)
+        bytes += field.name_string().size() + field.value().size() + 4; // ": " and CRLF
+    return bytes;
+}
+
+// The transfer coding a request names that this server cannot read, or
+// nullopt when it has none or only "chunked".
+std::optional<std::string> unsupportedCoding(const http::fields& fields) {
+    const auto found = fields.find(http::field::transfer_encoding);
+    if (found == fields.end())
+        return std::nullopt;
+    const http::token_list codings(found->value());
+    const auto first = codings.begin();
+    if (first != codings.end() && beast::iequals(*first, "chunked") &&
+        std::next(first) == codings.end())
+        return std::nullopt;
+    return std::string(found->value().substr(0, loggedPathLength));
+}
+
 void logRequest(std::string_view method, std::string_view target, unsigned status,
                 std::chrono::steady_clock::time_point started, const std::string& reason) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -34,6 +57,9 @@ readFailure(const boost::system::error_code& error, bool anythingReceived) {
     if (error == http::error::header_limit)
         return std::pair{http::status::request_header_fields_too_large,
                          "the header is larger than 16 KB"};
+    if (error == http::error::buffer_overflow)
+        return std::pair{http::status::request_header_fields_too_large,
+                         "a header, chunk header or trailer is larger than 16 KB"};
     if (!anythingReceived || error == http::error::end_of_stream ||
         error == net::error::connection_reset || error == net::error::eof)
         return std::nullopt;
@@ -104,7 +130,9 @@ awaitable<void> HttpServer::acceptConnections() {
 
 awaitable<void> HttpServer::serve(tcp::socket socket) {
     beast::tcp_stream stream(std::move(socket));
-    beast::flat_buffer buffer;
+    // Whatever the parser cannot take yet (a header, a chunk header, a
+    // trailer) must fit here; body bytes pass through.
+    beast::flat_buffer buffer(maximumHeader);
     while (co_await serveRequest(stream, buffer))
         buffer.shrink_to_fit(); // an idle connection keeps no large buffer
     boost::system::error_code ignored;
@@ -151,6 +179,9 @@ awaitable<bool> HttpServer::serveRequest(beast::tcp_stream& stream, beast::flat_
     }
 
     const auto& header = parser.get();
+    if (const std::optional<std::string> coding = unsupportedCoding(header))
+        co_return co_await refuse(http::status::not_implemented,
+                                  "the transfer coding \"" + *coding + "\" is not supported");
     const std::optional<Endpoints::Match> match = endpoints_.find(header.method(), header.target());
     if (!match)
         co_return co_await refuse(http::status::not_found, "unknown path");
@@ -168,6 +199,9 @@ awaitable<bool> HttpServer::serveRequest(beast::tcp_stream& stream, beast::flat_
                 co_await refuse(failure->first, failure->second);
             co_return false;
         }
+        if (fieldBytes(header) > maximumHeader)
+            co_return co_await refuse(http::status::request_header_fields_too_large,
+                                      "the header and trailer are larger than 16 KB");
     }
 
     http::request<http::string_body> request = parser.release();

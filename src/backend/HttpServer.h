@@ -2,9 +2,10 @@
 
 // The backend's HTTP/1.1 server: one event loop, one coroutine per
 // connection (no thread or stack per client), keep-alive, and the checks that
-// come before any endpoint: a header of at most 16 KB, a body of at most
-// 25 MB (413), a known path (404) and method (405), and time-outs for clients
-// that send or read too slowly. Each request is logged as one line: method,
+// come before any endpoint: a header of at most 16 KB (the trailer of a
+// chunked body counts against it), a body of at most 25 MB (413), no transfer
+// coding but chunked (501), a known path (404) and method (405), and
+// time-outs for clients that send or read too slowly. Each request is logged as one line: method,
 // path, status, duration and the reason of a failure; never a body, key or
 // token.
 

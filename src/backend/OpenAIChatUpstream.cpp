@@ -5,13 +5,13 @@
 #include <optional>
 
 OpenAIChatUpstream::OpenAIChatUpstream(UpstreamClient& client, ImageStore& images,
-                                       std::string modelOverride, ConversationStore& store)
+                                       std::string modelOverride, ConversationDatabase& database)
     : OpenAIUpstream(client, images, std::move(modelOverride))
-    , memory_(store) {}
+    , memory_(database) {}
 
 awaitable<UpstreamOutcome> OpenAIChatUpstream::chat(const ChatTurn& turn, ChatSink& sink) {
     UpstreamOutcome refusal;
-    std::optional<json::array> messages = memory_.earlierMessages(turn, &refusal);
+    std::optional<json::array> messages = co_await memory_.earlierMessages(turn, &refusal);
     if (!messages)
         co_return refusal;
     messages->insert(messages->end(), turn.messages.begin(), turn.messages.end());
@@ -63,5 +63,5 @@ awaitable<UpstreamOutcome> OpenAIChatUpstream::chat(const ChatTurn& turn, ChatSi
     if (!finished)
         co_return UpstreamOutcome::failed(http::status::bad_gateway,
                                           "the upstream's stream ended before the answer did");
-    co_return memory_.remember(turn, answer);
+    co_return co_await memory_.remember(turn, answer);
 }

@@ -11,7 +11,7 @@
 class OpenAIChatUpstream : public OpenAIUpstream {
 public:
     OpenAIChatUpstream(UpstreamClient& client, ImageStore& images, std::string modelOverride,
-                       ConversationStore& store);
+                       ConversationDatabase& database);
     awaitable<UpstreamOutcome> chat(const ChatTurn& turn, ChatSink& sink) override;
 
 private:

@@ -1,8 +1,9 @@
 // corvana-backend: serves the clients' chat, token, configuration and image
-// endpoints on one event loop, answered by the demo or relayed upstream.
+// endpoints on one event loop, answered by the demo or relayed upstream. The
+// remembered conversations are kept on a thread of their own.
 
 #include "backend/BackendOptions.h"
-#include "backend/ConversationStore.h"
+#include "backend/ConversationDatabase.h"
 #include "backend/DemoUpstream.h"
 #include "backend/Endpoints.h"
 #include "backend/HttpServer.h"
@@ -30,6 +31,37 @@ const char* upstreamName(UpstreamKind kind) {
     }
     return "";
 }
+
+// Forgets the conversations older than the retention period, at start and
+// once a day after.
+awaitable<void> forgetOldConversations(ConversationDatabase& database,
+                                       std::chrono::days retention) {
+    net::steady_timer pause(co_await net::this_coro::executor);
+    for (;;) {
+        const std::optional<std::int64_t> removed =
+            co_await database.prune(std::chrono::system_clock::now() - retention);
+        if (removed.value_or(0) > 0)
+            Log::write("forgot " + std::to_string(*removed) +
+                       " turns of conversations older than " + std::to_string(retention.count()) +
+                       " days");
+        pause.expires_after(std::chrono::hours(24));
+        co_await pause.async_wait(net::use_awaitable);
+    }
+}
+
+// Runs the event loop until a stop signal. A failure that escapes the
+// handling of one connection ends that connection (its coroutine is
+// destroyed with the handler) and is logged; the loop goes on.
+void runEventLoop(net::io_context& context) {
+    for (;;) {
+        try {
+            context.run();
+            return;
+        } catch (const std::exception& exception) {
+            Log::write(std::string("a connection failed: ") + exception.what());
+        }
+    }
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,17 +76,21 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGPIPE, SIG_IGN);
 
-    const std::unique_ptr<ConversationStore> store =
+    // Created first and destroyed last: the conversation store's thread hands
+    // its results back to it.
+    net::io_context context(1);
+    std::unique_ptr<ConversationStore> store =
         ConversationStore::open(options->databasePath, &error);
     if (!store) {
         Log::write("cannot open the conversation store " + options->databasePath + ": " + error);
         return EXIT_FAILURE;
     }
+    ConversationDatabase database(std::move(store));
     ImageStore images;
     std::unique_ptr<UpstreamClient> client;
     std::unique_ptr<Upstream> upstream;
     if (options->upstream == UpstreamKind::Demo) {
-        upstream = std::make_unique<DemoUpstream>(*store, images, options->demoDelay);
+        upstream = std::make_unique<DemoUpstream>(database, images, options->demoDelay);
     } else {
         const std::optional<UpstreamEndpoint> endpoint =
             UpstreamEndpoint::parse(options->upstreamURL);
@@ -66,13 +102,12 @@ int main(int argc, char** argv) {
                                                   options->upstreamTimeout);
         if (options->upstream == UpstreamKind::OpenAIChat)
             upstream = std::make_unique<OpenAIChatUpstream>(*client, images, options->modelOverride,
-                                                            *store);
+                                                            database);
         else
             upstream =
                 std::make_unique<OpenAIResponsesUpstream>(*client, images, options->modelOverride);
     }
 
-    net::io_context context(1);
     Endpoints endpoints(*options, *upstream, images);
     HttpServer server(context, *options, endpoints);
     if (!server.listen(&error)) {
@@ -87,11 +122,12 @@ int main(int argc, char** argv) {
     Log::write(std::string("corvana-backend listening on ") + options->listenHost + ":" +
                std::to_string(options->listenPort) + " with the " +
                upstreamName(options->upstream) + " upstream");
+    net::co_spawn(context, forgetOldConversations(database, options->retention), net::detached);
     server.start();
 
     net::signal_set stopSignals(context, SIGINT, SIGTERM);
     stopSignals.async_wait([&](const boost::system::error_code&, int) { context.stop(); });
-    context.run();
+    runEventLoop(context);
     Log::write("corvana-backend stopped");
     return EXIT_SUCCESS;
 }

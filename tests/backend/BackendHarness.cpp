@@ -66,6 +66,36 @@ std::string BackendProcess::stopAndLog() {
     return output_;
 }
 
+namespace {
+HttpReply readReply(tcp::socket& socket) {
+    boost::beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(boost::none);
+    boost::system::error_code error;
+    http::read(socket, buffer, parser, error);
+    HttpReply reply;
+    reply.complete = !error;
+    if (parser.is_header_done()) {
+        reply.status = parser.get().result_int();
+        reply.contentType = std::string(parser.get()[http::field::content_type]);
+    }
+    reply.body = parser.get().body();
+    return reply;
+}
+} // namespace
+
+HttpReply rawRequest(std::uint16_t port, const std::string& bytes) {
+    boost::asio::io_context context;
+    tcp::socket socket(context);
+    boost::system::error_code error;
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"), port}, error);
+    if (error)
+        return {};
+    // The server may answer and close before it has read everything.
+    boost::asio::write(socket, boost::asio::buffer(bytes), error);
+    return readReply(socket);
+}
+
 HttpReply httpRequest(std::uint16_t port, http::verb method, const std::string& target,
                       const std::string& body,
                       const std::vector<std::pair<std::string, std::string>>& headers) {
@@ -84,19 +114,7 @@ HttpReply httpRequest(std::uint16_t port, http::verb method, const std::string& 
     for (const auto& [name, value] : headers)
         request.set(name, value);
     http::write(socket, request, error);
-
-    boost::beast::flat_buffer buffer;
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(boost::none);
-    http::read(socket, buffer, parser, error);
-    HttpReply reply;
-    reply.complete = !error;
-    if (parser.is_header_done()) {
-        reply.status = parser.get().result_int();
-        reply.contentType = std::string(parser.get()[http::field::content_type]);
-    }
-    reply.body = parser.get().body();
-    return reply;
+    return readReply(socket);
 }
 
 HttpReply postJson(std::uint16_t port, const std::string& target, const json::value& body) {

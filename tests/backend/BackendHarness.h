@@ -57,6 +57,8 @@ struct HttpReply {
 HttpReply httpRequest(std::uint16_t port, boost::beast::http::verb method,
                       const std::string& target, const std::string& body = {},
                       const std::vector<std::pair<std::string, std::string>>& headers = {});
+// Sends bytes as they stand and reads one response (as far as it comes).
+HttpReply rawRequest(std::uint16_t port, const std::string& bytes);
 HttpReply postJson(std::uint16_t port, const std::string& target, const boost::json::value& body);
 
 // The client side of the handshake: the token for an instant, and the token
