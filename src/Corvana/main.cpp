@@ -1,6 +1,9 @@
 // Corvana, the app: start-up loads the stored state and opens the window.
 
+#include "AppLogging.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/DataDirectoryLock.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Localizable.h"
 #include "platform/Logging.h"
@@ -37,6 +40,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Corvana"));
     Localizable::install();
     AppPaths::configure(QApplication::arguments());
+    // The app is the data directory's one writer for as long as it runs.
+    const DataDirectoryLock lock(AppPaths::dataDirectory());
+    if (lock.state() != DataDirectoryLock::State::Held) {
+        qCInfo(lcStorage).noquote() << QStringLiteral("Corvana not started: ") + lock.reason();
+        return lock.state() == DataDirectoryLock::State::HeldElsewhere ? 3 : 1;
+    }
+    // Writes cut short by a crash left their temporary files; none can be under way now.
+    if (const int removed = AtomicFile::removeStaleTemporaryFiles(AppPaths::preferencesFile()))
+        qCInfo(lcStorage).noquote()
+            << QStringLiteral("Removed %1 temporary files of interrupted saves").arg(removed);
     launch();
     QuitOnSignals::install(&application);
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +30,18 @@ bool writeAll(int fd, QByteArrayView bytes) {
     return true;
 }
 
+// ".NAME.XXXXXX" beside NAME: hidden, and unique through mkostemp's six characters.
+QString temporaryPrefix(const QFileInfo& target) {
+    return QStringLiteral(".") + target.fileName() + QLatin1Char('.');
+}
+constexpr qsizetype uniqueSuffixLength = 6;
+
+bool isUniqueSuffix(QStringView suffix) {
+    return suffix.size() == uniqueSuffixLength &&
+           std::all_of(suffix.begin(), suffix.end(),
+                       [](QChar c) { return c.isDigit() || (c.unicode() < 128 && c.isLetter()); });
+}
+
 bool syncDirectory(const QString& directory) {
     const int fd =
         ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -46,8 +59,9 @@ Result<void> AtomicFile::write(const QString& path, QByteArrayView bytes) {
     if (!QDir().mkpath(directory))
         return Failure{QStringLiteral("cannot create folder ") + directory};
 
-    QByteArray temporaryPath = QFile::encodeName(directory + QStringLiteral("/.") +
-                                                 target.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray temporaryPath =
+        QFile::encodeName(directory + QLatin1Char('/') + temporaryPrefix(target) +
+                          QString(uniqueSuffixLength, QLatin1Char('X')));
     const int fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
     if (fd < 0)
         return Failure{systemError("create temporary file")};
@@ -70,4 +84,19 @@ Result<void> AtomicFile::write(const QString& path, QByteArrayView bytes) {
     if (!syncDirectory(directory))
         return Failure{systemError("fsync folder")};
     return {};
+}
+
+int AtomicFile::removeStaleTemporaryFiles(const QString& path) {
+    const QFileInfo target(path);
+    const QString prefix = temporaryPrefix(target);
+    const QFileInfoList files =
+        QDir(target.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    int removed = 0;
+    for (const QFileInfo& file : files) {
+        const QString name = file.fileName();
+        if (name.startsWith(prefix) && isUniqueSuffix(QStringView(name).mid(prefix.size())) &&
+            QFile::remove(file.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }

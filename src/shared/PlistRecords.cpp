@@ -73,7 +73,9 @@ std::optional<QStringList> Reader::optionalStringList(QStringView key) {
 }
 
 std::optional<QDateTime> Reader::optionalDate(QStringView key) {
-    return optionalValue(key, &asDate);
+    const std::optional<QDateTime> date = optionalValue(key, &asDate);
+    // A damaged stored date (NaN, infinite, out of any calendar) is no instant: absent.
+    return date && date->isValid() ? date : std::nullopt;
 }
 
 void appendOptional(PlistDictionary& dictionary, const QString& key,

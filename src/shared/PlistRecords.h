@@ -85,6 +85,7 @@ public:
     // Optional keys: a missing key gives nullopt; a present key of the wrong type fails.
     std::optional<QString> optionalString(QStringView key);
     std::optional<QStringList> optionalStringList(QStringView key);
+    // A date that is no instant (see PlistDate::toDateTime) reads as missing.
     std::optional<QDateTime> optionalDate(QStringView key);
 
 private:

@@ -3,6 +3,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 // 2001-01-01T00:00:00Z in milliseconds since 1970.
@@ -10,11 +12,22 @@ constexpr std::int64_t referenceDateMSecs = 978307200000;
 } // namespace
 
 PlistDate PlistDate::fromDateTime(const QDateTime& dateTime) {
-    return {static_cast<double>(dateTime.toMSecsSinceEpoch() - referenceDateMSecs) / 1000.0};
+    if (!dateTime.isValid())
+        return {std::numeric_limits<double>::quiet_NaN()};
+    // In double: the difference of two qint64 may not fit a qint64.
+    return {(static_cast<double>(dateTime.toMSecsSinceEpoch()) -
+             static_cast<double>(referenceDateMSecs)) /
+            1000.0};
 }
 
 QDateTime PlistDate::toDateTime() const {
-    const double msecs = secondsSince2001 * 1000.0 + static_cast<double>(referenceDateMSecs);
+    // Rounded, not truncated: seconds * 1000 may land a hair below the whole millisecond.
+    const double msecs =
+        std::round(secondsSince2001 * 1000.0 + static_cast<double>(referenceDateMSecs));
+    // Also false for NaN. 2^63 itself is out of range; -2^63 is in.
+    constexpr double limit = 0x1p63;
+    if (!(msecs >= -limit && msecs < limit))
+        return {};
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msecs), QTimeZone::utc());
 }
 

@@ -21,7 +21,11 @@ class PlistValue;
 struct PlistDate {
     double secondsSince2001 = 0;
 
+    // An invalid date time gives NaN.
     static PlistDate fromDateTime(const QDateTime& dateTime);
+    // To the nearest millisecond, in UTC. A stored value that is no instant a
+    // QDateTime can hold (NaN, infinite, beyond its range of about 292 million
+    // years) gives an invalid QDateTime.
     QDateTime toDateTime() const;
     bool operator==(const PlistDate&) const = default;
 };

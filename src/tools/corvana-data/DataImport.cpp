@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
+
 namespace {
 std::optional<QJsonArray> arrayMember(const QJsonObject& root, const QString& key, QString* error) {
     const QJsonValue value = root.value(key);
@@ -75,21 +77,24 @@ int DataImport::merge(std::vector<Chat>& chats, std::vector<Favorite>& favorites
     for (const Chat& chat : chats)
         takenIds.push_back(chat.chatId);
 
-    QHash<std::int64_t, std::int64_t> newIds;
+    // A favourite belongs to the first chat with its origin id, in the file as
+    // in the store: where that chat lands is where the favourite points.
+    QHash<std::int64_t, std::int64_t> landedIds;
+    int renumbered = 0;
     for (Chat& chat : imported.chats) {
-        const bool taken =
-            std::find(takenIds.begin(), takenIds.end(), chat.chatId) != takenIds.end();
-        if (taken) {
-            const std::int64_t newId = nextFreeId(takenIds);
-            newIds.insert(chat.chatId, newId);
-            chat.chatId = newId;
+        const std::int64_t exportedId = chat.chatId;
+        if (std::find(takenIds.begin(), takenIds.end(), exportedId) != takenIds.end()) {
+            chat.chatId = nextFreeId(takenIds);
+            ++renumbered;
         }
+        if (!landedIds.contains(exportedId))
+            landedIds.insert(exportedId, chat.chatId);
         takenIds.push_back(chat.chatId);
         chats.push_back(std::move(chat));
     }
     for (Favorite& favorite : imported.favorites) {
-        favorite.originChatId = newIds.value(favorite.originChatId, favorite.originChatId);
+        favorite.originChatId = landedIds.value(favorite.originChatId, favorite.originChatId);
         favorites.push_back(std::move(favorite));
     }
-    return static_cast<int>(newIds.size());
+    return renumbered;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // What `corvana-data import` does: the chats and favourites of an export file
-// are appended to the stored ones. An imported chat whose id is taken gets the
-// next free id, and the imported favourites of that chat follow it.
+// are appended to the stored ones. An imported chat whose id is taken (by a
+// stored chat or an earlier one of the file) gets the next free id, and the
+// imported favourites of that chat follow it.
 
 #include "storage/Chat.h"
 

@@ -1,6 +1,7 @@
 #include "tools/corvana-data/StoredDataJson.h"
 
 #include <QJsonValue>
+#include <QTimeZone>
 
 namespace {
 // Stored keys whose property-list values are dates.
@@ -19,7 +20,7 @@ QJsonValue toJsonValue(const PlistValue& value) {
     case PlistValue::Type::Data:
         return QString::fromLatin1(value.data()->toBase64());
     case PlistValue::Type::Date:
-        return StoredDataJson::isoText(value.toDate()->toDateTime());
+        return StoredDataJson::dateJson(value.toDate()->toDateTime());
     case PlistValue::Type::Array: {
         QJsonArray array;
         for (const PlistValue& element : *value.array())
@@ -36,27 +37,38 @@ QJsonValue toJsonValue(const PlistValue& value) {
     return {};
 }
 
+// The number when it is a whole qint64, every one of them included: asked with
+// two different defaults, only a whole number answers the same both times.
+std::optional<qint64> wholeNumber(const QJsonValue& value) {
+    const qint64 integer = value.toInteger(0);
+    return integer == value.toInteger(1) ? std::optional(integer) : std::nullopt;
+}
+
+// The two forms that StoredDataJson::dateJson writes.
+std::optional<PlistValue> dateFromJson(const QJsonValue& value) {
+    const std::optional<qint64> msecs = value.isDouble() ? wholeNumber(value) : std::nullopt;
+    const QDateTime dateTime = msecs ? QDateTime::fromMSecsSinceEpoch(*msecs, QTimeZone::utc())
+                                     : QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    if (!dateTime.isValid())
+        return std::nullopt;
+    return PlistValue(PlistDate::fromDateTime(dateTime));
+}
+
 // JSON to property-list values of the stored records: whole numbers become
-// integers, texts under a date key become dates; null has no stored form.
+// integers, values under a date key become dates; null has no stored form.
 std::optional<PlistValue> toPlistValue(const QJsonValue& value, const QString& key) {
+    if (key == dateKey)
+        return dateFromJson(value);
     switch (value.type()) {
     case QJsonValue::Bool:
         return PlistValue(value.toBool());
     case QJsonValue::Double: {
-        constexpr qint64 notWhole = std::numeric_limits<qint64>::min();
-        const qint64 integer = value.toInteger(notWhole);
-        if (integer != notWhole)
-            return PlistValue(std::int64_t{integer});
+        if (const std::optional<qint64> integer = wholeNumber(value))
+            return PlistValue(std::int64_t{*integer});
         return PlistValue(value.toDouble());
     }
-    case QJsonValue::String: {
-        if (key != dateKey)
-            return PlistValue(value.toString());
-        const QDateTime dateTime = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-        if (!dateTime.isValid())
-            return std::nullopt;
-        return PlistValue(PlistDate::fromDateTime(dateTime));
-    }
+    case QJsonValue::String:
+        return PlistValue(value.toString());
     case QJsonValue::Array: {
         PlistArray array;
         for (const QJsonValue element : value.toArray()) {
@@ -110,6 +122,13 @@ QString StoredDataJson::isoText(const QDateTime& dateTime) {
     return dateTime.toUTC().toString(Qt::ISODateWithMs);
 }
 
+QJsonValue StoredDataJson::dateJson(const QDateTime& dateTime) {
+    const QString text = isoText(dateTime);
+    if (!text.isEmpty())
+        return text;
+    return qint64{dateTime.toMSecsSinceEpoch()};
+}
+
 QJsonObject StoredDataJson::toJson(const Chat& chat) {
     return toJsonValue(PlistValue(chat.toPlist())).toObject();
 }
@@ -120,7 +139,7 @@ QJsonObject StoredDataJson::toJson(const Favorite& favorite) {
 
 QJsonObject StoredDataJson::toJson(const HistoryItem& item) {
     QJsonObject object = item.toJson();
-    object.insert(QStringLiteral("timestamp"), isoText(item.timestamp));
+    object.insert(QStringLiteral("timestamp"), dateJson(item.timestamp));
     return object;
 }
 

@@ -3,12 +3,15 @@
 //   corvana-data export --data-dir DIR [--format json|markdown]
 //   corvana-data import --data-dir DIR FILE.json
 //
-// Export prints to standard output and changes nothing. Import appends the
-// chats and favourites of an export file; quit Corvana first, or it will write
-// its own copy back over the import. Exit codes: 0 done, 1 the data directory
-// cannot be read or written, 2 bad usage or a malformed import file.
+// Export prints to standard output and changes nothing; it may run while
+// Corvana runs. Import appends the chats and favourites of an export file; it
+// holds the data directory's lock while it works and is refused while Corvana
+// (or another import) holds it. Exit codes: 0 done, 1 the data directory
+// cannot be read or written, 2 bad usage or a malformed import file, 3 the
+// data directory is in use.
 
 #include "platform/AppPaths.h"
+#include "platform/DataDirectoryLock.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Logging.h"
 #include "shared/PlistRecords.h"
@@ -18,12 +21,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
 namespace {
 constexpr int failure = 1;
 constexpr int usageOrMalformed = 2;
+constexpr int inUse = 3;
 
 int fail(int code, const QString& reason) {
     std::fprintf(stderr, "corvana-data: %s\n", qUtf8Printable(reason));
@@ -69,6 +74,12 @@ int exportData(const Arguments& arguments) {
     const bool json = arguments.format == QLatin1String("json");
     if ((!json && arguments.format != QLatin1String("markdown")) || !arguments.files.isEmpty())
         return usage();
+    const QFileInfo directory(AppPaths::dataDirectory());
+    if (!directory.isDir())
+        return fail(failure,
+                    directory.exists()
+                        ? directory.filePath() + QStringLiteral(" is not a folder")
+                        : QStringLiteral("there is no data directory at ") + directory.filePath());
     const Result<StoredData> data = StoredData::read();
     if (!data)
         return fail(failure, data.error());
@@ -87,6 +98,12 @@ int importData(const Arguments& arguments) {
     std::optional<DataImport::ImportFile> imported = DataImport::parse(file.readAll(), &error);
     if (!imported)
         return fail(usageOrMalformed, file.fileName() + QStringLiteral(": ") + error);
+    const DataDirectoryLock lock(AppPaths::dataDirectory());
+    if (lock.state() == DataDirectoryLock::State::HeldElsewhere)
+        return fail(inUse, QStringLiteral("nothing imported: ") + lock.reason() +
+                               QStringLiteral("; quit Corvana and import again"));
+    if (lock.state() != DataDirectoryLock::State::Held)
+        return fail(failure, QStringLiteral("nothing imported: ") + lock.reason());
     Result<StoredData> data = StoredData::read();
     if (!data)
         return fail(failure, data.error());
