@@ -4,6 +4,8 @@
 // labels), rules, inline and display formulas with nested fractions, roots,
 // superscripts, subscripts and symbols. Printed, as the median of the runs:
 //   - formattedAttributedText: formulas cleaned, links, bold, headings, rules;
+//   - the formula clean-up alone, on the answer and on 100 KB of fractions
+//     nested thousands deep, closed or never closed;
 //   - applyTo: filling a fresh QTextDocument from the styled text;
 //   - the same document laid out at 600 px, as a text view does next;
 //   - plainTextForSpeech;
@@ -31,13 +33,23 @@ using Clock = std::chrono::steady_clock;
 QString section(int number) {
     const QString n = QString::number(number);
     return u"## Section " + n + u": results\n" + u"The **main point** of part " + n +
-           uR"( is that \( \frac{a+1}{b^2} \leq \sqrt{x} + y_{1} \) holds for every \alpha \in A.)" +
-           u" See [the reference " + n + u"](https://example.com/docs/" + n +
+           uR"( is that \( \frac{a+1}{b^2} \leq \sqrt{x} + y_{1} \) holds for every \alpha \in A,)" +
+           uR"( with roots \( \frac{-b \pm \sqrt{b^2 - 4ac}}{2a} \).)" + u" See [the reference " +
+           n + u"](https://example.com/docs/" + n +
            u"?ref=bench) and [notes 🌍](https://example.org/n/" + n + u").\n\n" +
            uR"(\[ \sum_{i=1}^{n} \frac{\frac{1}{i}}{2} \approx \int_{0}^{\infty} e^{-x} dx \])" +
            u"\n\n### Details\n" + uR"(- **Step one**: compute x^2 + y^{2} \times z_{12}.)" + u"\n" +
            uR"(- **Step two**: check \Delta \neq 0 and \theta \to \pi, see [1](bad target).)" +
            u"\n\n---\n\n";
+}
+
+// Fractions with a root in the numerator, each nested in the next: balanced,
+// or never closed.
+QString nestedFractions(qsizetype utf8Bytes, bool closed) {
+    const QString opener = QStringLiteral("\\frac{\\sqrt{x} + ");
+    const qsizetype depth = utf8Bytes / (opener.size() + (closed ? 4 : 0));
+    QString text = opener.repeated(depth) + u'1';
+    return closed ? text + QStringLiteral("}{2}").repeated(depth) : text;
 }
 
 QString answer(qsizetype utf8Bytes) {
@@ -106,6 +118,12 @@ int main(int argc, char** argv) {
         median(runs, [&] { UtilityFunctions::formattedAttributedText(text, textColor); }));
     row("  of which convertLatexToReadableText",
         median(runs, [&] { UtilityFunctions::convertLatexToReadableText(text); }));
+    const QString nested = nestedFractions(100 * 1000, true);
+    row("  the same on 100 KB of nested fractions",
+        median(runs, [&] { UtilityFunctions::convertLatexToReadableText(nested); }));
+    const QString unclosed = nestedFractions(100 * 1000, false);
+    row("  the same on 100 KB of unclosed fractions",
+        median(runs, [&] { UtilityFunctions::convertLatexToReadableText(unclosed); }));
     row("applyTo(QTextDocument)", median(runs, [&] {
             QTextDocument document;
             styled.applyTo(document);

@@ -1,6 +1,7 @@
 #include "rendering/UtilityFunctions.h"
 #include "platform/SystemColors.h"
 
+#include "rendering/LatexFractions.h"
 #include "rendering/TextPattern.h"
 
 #include <QGuiApplication>
@@ -17,7 +18,6 @@ struct RenderingPatterns {
     // Formula clean-up.
     TextPattern displayFormula{QStringLiteral(R"re(\\\[\s*([\s\S]*?)\s*\\\])re")};
     TextPattern inlineFormula{QStringLiteral(R"re(\\\(\s*(.*?)\s*\\\))re")};
-    TextPattern fraction{QStringLiteral(R"re(\\frac\{([^{}]+)\}\{([^{}]+)\})re")};
     TextPattern root{QStringLiteral(R"re(\\sqrt\{([^{}]+)\})re")};
     TextPattern textBlock{QStringLiteral(R"re(\\text\{([^{}]+)\})re")};
     TextPattern boldTextBlock{QStringLiteral(R"re(\\textbf\{([^{}]+)\})re")};
@@ -259,8 +259,7 @@ QString UtilityFunctions::convertLatexToReadableText(const QString& text) {
     const RenderingPatterns& p = patterns();
     QString result = p.displayFormula.replaceAll(text, QStringLiteral("\n$1\n"));
     result = p.inlineFormula.replaceAll(result, QStringLiteral("$1"));
-    // Each pass rewrites the innermost fractions.
-    result = replacedRepeatedly(p.fraction, result, QStringLiteral("($1/$2)"), 5);
+    result = LatexFractions::rewritten(result, 5);
     result = p.root.replaceAll(result, QStringLiteral("√($1)"));
     result = p.textBlock.replaceAll(result, QStringLiteral("$1"));
     result = p.boldTextBlock.replaceAll(result, QStringLiteral("**$1**"));

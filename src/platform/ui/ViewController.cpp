@@ -44,6 +44,8 @@ ViewController::ViewController(QWidget* parent)
 }
 
 ViewController::~ViewController() {
+    // QWidget's destructor moves the focus away, after this class is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // What this screen presented cannot outlive it: nothing could dismiss it.
     if (m_presented)
         m_presented->deleteLater();
@@ -101,6 +103,8 @@ void ViewController::present(ViewController* screen, bool animated,
     screen->show();
     screen->raise();
     screen->focusFirstChild();
+    connect(qApp, &QApplication::focusChanged, screen,
+            [screen](QWidget*, QWidget* focused) { screen->keepFocusInside(focused); });
     QPointer<ViewController> presented = screen;
     screen->fade(true, animated, [presented, completion = std::move(completion)] {
         presented->endAppearanceTransition();
@@ -113,6 +117,16 @@ void ViewController::attachAsOverlay(QWidget* window) {
     setParent(window);
     setGeometry(window->rect());
     new WindowSizeFollower(this, window);
+}
+
+// Focus that moves to another widget of the window while this screen is the
+// topmost one presented there (a screen beneath focusing one of its widgets,
+// say) comes straight back: the keyboard stays with the topmost screen.
+void ViewController::keepFocusInside(QWidget* focused) {
+    if (!focused || focused == this || isAncestorOf(focused) || focused->window() != window() ||
+        topmostPresented(window()) != this)
+        return;
+    focusFirstChild();
 }
 
 void ViewController::focusFirstChild() {
@@ -266,13 +280,16 @@ void ViewController::hideEvent(QHideEvent* event) {
     endAppearanceTransition();
 }
 
+// A presented screen is modal for the keyboard: a key that nothing inside it
+// used stops here instead of going on to the window beneath.
 void ViewController::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_presenting &&
-        !m_beingDismissed && cancelRequested()) {
-        event->accept();
+    if (!m_presenting) {
+        QWidget::keyPressEvent(event);
         return;
     }
-    QWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_beingDismissed)
+        cancelRequested();
+    event->accept();
 }
 
 bool ViewController::focusNextPrevChild(bool next) {

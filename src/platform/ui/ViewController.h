@@ -44,9 +44,12 @@ public:
     // window's size and stays on top of everything. This screen takes
     // ownership. When this screen already presents another one, `screen` is
     // presented over the topmost of that chain. The screen beneath does not
-    // disappear (it stays visible under the overlay). animated = a
-    // cross-dissolve (~250 ms). The completion runs once the screen is shown,
-    // always from the event loop, never inside this call.
+    // disappear (it stays visible under the overlay), but it no longer gets
+    // the keyboard: the focus moves into `screen` and stays inside it (Tab
+    // cycles there, focus given to a widget beneath comes back), keys it
+    // leaves unused go no further, and the focus returns where it was once
+    // `screen` is dismissed. animated = a cross-dissolve (~250 ms). The completion runs once the
+    // screen is shown, always from the event loop, never inside this call.
     void present(ViewController* screen, bool animated, std::function<void()> completion = {});
 
     // Dismisses the screen this one presented (and every screen above it),
@@ -88,7 +91,7 @@ protected:
 
     // Escape was pressed while this screen is presented. Return true when the
     // screen took its cancel path (e.g. dismissed itself); the default has
-    // no cancel path and returns false.
+    // no cancel path and returns false. The key goes no further either way.
     virtual bool cancelRequested();
 
     void showEvent(QShowEvent* event) override;
@@ -102,6 +105,7 @@ private:
     ViewController* topmostInChain();
     void attachAsOverlay(QWidget* window);
     void focusFirstChild();
+    void keepFocusInside(QWidget* focused);
     void fade(bool in, bool animated, std::function<void()> finished);
     void removePresentation(bool animated, std::function<void()> completion);
     void finishRemoval();

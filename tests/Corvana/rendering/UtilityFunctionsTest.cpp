@@ -106,6 +106,45 @@ TEST(UtilityFunctionsTest, MakesFormulasReadable) {
     }
 }
 
+// A fraction whose parts hold braces is written "a / b", each part in
+// parentheses unless it is a plain term or one parenthesised group; a
+// fraction without braces inside keeps the "(a/b)" form.
+TEST(UtilityFunctionsTest, RewritesFractionsWithBracesInside) {
+    struct Case {
+        const char* name;
+        QString input;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"quadratic formula: root inside the numerator",
+         QStringLiteral("\\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}"),
+         QStringLiteral("(-b ± √(b² - 4ac)) / 2a")},
+        {"inside an inline formula in a sentence",
+         QStringLiteral("so \\(x = \\frac{-b \\pm \\sqrt{b^2-4ac}}{2a}\\), done"),
+         QStringLiteral("so x = (-b ± √(b²-4ac)) / 2a, done")},
+        {"braces in the denominator; parts trimmed", QStringLiteral("\\frac{ 1 }{ x^{2} + 1 }"),
+         QStringLiteral("1 / (x² + 1)")},
+        {"a compound part without braces is parenthesised too",
+         QStringLiteral("\\frac{\\sqrt{2}}{x+1}"), QStringLiteral("(√(2)) / (x+1)")},
+        {"an inner fraction without braces is rewritten first and not wrapped again",
+         QStringLiteral("\\frac{\\frac{1}{2}}{\\sqrt{3}}"), QStringLiteral("(1/2) / (√(3))")},
+        {"an inner fraction with braces is rewritten first",
+         QStringLiteral("\\frac{1}{\\frac{\\sqrt{2}}{2}}"), QStringLiteral("1 / ((√(2)) / 2)")},
+        {"two fractions side by side", QStringLiteral("\\frac{\\sqrt{a}}{2} + \\frac{1}{3}"),
+         QStringLiteral("(√(a)) / 2 + (1/3)")},
+        {"fractions without braces inside keep their form, spaces included",
+         QStringLiteral("\\frac{ a + b }{c}"), QStringLiteral("( a + b /c)")},
+        {"an unclosed part is left alone", QStringLiteral("\\frac{\\sqrt{2}}{3"),
+         QStringLiteral("\\frac√(2){3")},
+        {"an empty part is left alone", QStringLiteral("\\frac{}{\\sqrt{2}}"),
+         QStringLiteral("\\frac{}√(2)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(UtilityFunctions::convertLatexToReadableText(c.input), c.expected);
+    }
+}
+
 TEST(UtilityFunctionsTest, StylesLinksBoldHeadingsAndRules) {
     struct Case {
         const char* name;

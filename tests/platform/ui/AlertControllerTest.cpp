@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Style = AlertAction::Style;
@@ -22,6 +25,41 @@ using Style = AlertAction::Style;
 QString text(const char* latin1) {
     return QString::fromLatin1(latin1);
 }
+
+// Counts the keys that reach it. Delete asks to confirm, as a list's row does,
+// from inside the key press.
+class KeyCounter : public QWidget {
+public:
+    explicit KeyCounter(QWidget* parent)
+        : QWidget(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    int presses = 0;
+    std::function<void()> deleteRequested;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Delete && deleteRequested)
+            deleteRequested();
+        else
+            ++presses;
+        event->accept();
+    }
+};
+
+// Counts the key presses that reach the watched widget, its own or passed on
+// to it by a child that left them unused.
+class KeyPressWatcher : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        presses += event->type() == QEvent::KeyPress ? 1 : 0;
+        return false;
+    }
+};
 
 // A shown, active window with a root screen; alerts are presented from it
 // and every handler run is recorded by its action's title.
@@ -287,6 +325,54 @@ TEST_F(AlertTest, TapsOnTheDimmedWindowOrTheAlertReachTheTapHandler) {
             EXPECT_TRUE(waitUntil([&] { return ran == test.expected; }));
         }
         EXPECT_TRUE(gone(alert));
+    }
+}
+
+// Keys typed while an alert or a sheet is up, whether it is still fading in
+// or shown, go to it and never to the focused widget behind it; once it is
+// gone the keyboard is back where it was.
+TEST_F(AlertTest, APresentedAlertTakesTheKeyboardUntilItIsGone) {
+    const QList<AlertController::Style> styles = {AlertController::Style::Alert,
+                                                  AlertController::Style::ActionSheet};
+    const QList<Qt::Key> keys = {Qt::Key_Right, Qt::Key_Return, Qt::Key_Down,  Qt::Key_Space,
+                                 Qt::Key_Tab,   Qt::Key_A,      Qt::Key_Delete};
+    auto* list = new KeyCounter(root);
+    list->show();
+    KeyPressWatcher windowKeys;
+    window.installEventFilter(&windowKeys);
+    QPointer<AlertController> alert;
+    for (const AlertController::Style style : styles) {
+        SCOPED_TRACE(style == AlertController::Style::Alert ? "alert" : "action sheet");
+        ran.clear();
+        list->presses = 0;
+        windowKeys.presses = 0;
+        list->deleteRequested = [&] {
+            alert = new AlertController({}, text("Do you want to delete this chat?"), style);
+            alert->addAction(action("Delete", Style::Destructive));
+            alert->addAction(action("Cancel", Style::Cancel));
+            root->present(alert, true);
+        };
+        list->setFocus();
+        QTest::keyClick(window.windowHandle(), Qt::Key_Delete);
+        ASSERT_FALSE(alert.isNull());
+        for (const Qt::Key key : keys)
+            QTest::keyClick(window.windowHandle(), key); // while it fades in
+        ASSERT_TRUE(waitUntil([&] { return alert->graphicsEffect() == nullptr; }));
+        list->setFocus(); // a screen beneath focusing its list
+        for (const Qt::Key key : keys)
+            QTest::keyClick(window.windowHandle(), key);
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(list->presses, 0);
+        EXPECT_EQ(windowKeys.presses, 0);
+        EXPECT_EQ(root->presentedViewController(), alert.data());
+        EXPECT_TRUE(ran.isEmpty());
+
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return ran == QStringList{text("Cancel")}; }));
+        EXPECT_TRUE(gone(alert));
+        EXPECT_TRUE(list->hasFocus());
+        QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+        EXPECT_EQ(list->presses, 1);
     }
 }
 
