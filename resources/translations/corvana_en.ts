@@ -725,5 +725,13 @@
         <source>Enter website description</source>
         <translation>Enter website description</translation>
     </message>
+    <message>
+        <source>Not answered</source>
+        <translation>Not answered</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
 </context>
 </TS>

@@ -84,8 +84,9 @@ bool waitUntilDeleted(const QPointer<QObject>& object) {
 }
 
 // The chats as the next start of the app reads them: a fresh store on the
-// preferences file.
+// preferences file, once the last save is written.
 std::vector<Chat> storedChats() {
+    DefaultsStore::standard().flush();
     DefaultsStore defaults(AppPaths::preferencesFile());
     ChatStore store(defaults, AppPaths::documentsDirectory());
     store.loadChats();
@@ -469,6 +470,7 @@ TEST_F(EndToEndTest, AfterARestartTheChatIsListedAndContinues) {
     // the process's standard store).
     window.reset();
     store.reset();
+    DefaultsStore::standard().flush(); // as quitting does
     nextStartDefaults = std::make_unique<DefaultsStore>(AppPaths::preferencesFile());
     launch(*nextStartDefaults);
     showChatsTab();

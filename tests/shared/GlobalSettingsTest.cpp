@@ -13,7 +13,9 @@ const QString selectedKey = QStringLiteral("selectedGPTModel");
 const QString defaultKey = QStringLiteral("defaultGPTModel");
 
 // What the next launch would read: the preferences file, not the memory.
+// What the next launch reads, once the last save is written.
 std::optional<QString> storedText(const QString& key) {
+    DefaultsStore::standard().flush();
     return DefaultsStore(AppPaths::preferencesFile()).string(key);
 }
 
@@ -97,6 +99,7 @@ TEST(GlobalSettingsTest, LoadingTheDefaultMapsTheStoredNameAndWritesNothing) {
         store(defaultKey, row.stored);
         GlobalSettings::loadDefaultModel();
         EXPECT_EQ(GlobalSettings::defaultModel(), row.loaded);
+        DefaultsStore::standard().flush();
         const DefaultsStore nextLaunch(AppPaths::preferencesFile());
         const PlistValue* kept = nextLaunch.object(defaultKey);
         EXPECT_EQ(kept ? std::optional(*kept) : std::nullopt, row.stored);

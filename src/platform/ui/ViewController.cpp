@@ -274,7 +274,13 @@ void ViewController::showEvent(QShowEvent* event) {
 
 void ViewController::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (event->spontaneous() || m_appearance != Appearance::Appeared)
+    if (event->spontaneous())
+        return;
+    // A screen that goes (popped, say) takes what it presented with it: the
+    // overlay would otherwise stay over the window and keep its keyboard.
+    if (m_presented)
+        dismiss(false);
+    if (m_appearance != Appearance::Appeared)
         return;
     beginAppearanceTransition(false, false);
     endAppearanceTransition();

@@ -381,7 +381,9 @@ TEST_F(MainWindowTest, EveryTabsRequestsAreCarriedOutByTheContainer) {
 // stayed open and saved the next message into the chat that followed.
 TEST_F(MainWindowTest, DeletingAChatWhileTheKeyboardAimsAtItLeavesNoScreenOnIt) {
     const std::int64_t kept = store.appendChat(chatWithOneExchange());
-    const std::int64_t doomed = store.appendChat(chatWithOneExchange());
+    Chat newer = chatWithOneExchange();
+    newer.lastUpdated = newer.lastUpdated->addSecs(60);
+    const std::int64_t doomed = store.appendChat(newer);
     open();
     clickTab(0);
     ASSERT_TRUE(drainEvents());
@@ -397,10 +399,15 @@ TEST_F(MainWindowTest, DeletingAChatWhileTheKeyboardAimsAtItLeavesNoScreenOnIt) 
     ASSERT_NE(confirmation, nullptr);
     QPointer<AlertController> shown = confirmation;
     type(Qt::Key_Right);
-    type(Qt::Key_Escape); // leaves the dialog, not the screen behind it
-    ASSERT_TRUE(drainEvents());
+    type(Qt::Key_Return);
     EXPECT_EQ(navigation()->topViewController(), tabs()); // nothing opened behind the dialog
-    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(store.allChats().size(), 2u);
+    type(Qt::Key_Escape); // leaves the dialog, not the screen behind it
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown.isNull();
+    }));
+    EXPECT_EQ(navigation()->topViewController(), tabs());
 
     type(Qt::Key_Delete);
     confirmation = qobject_cast<AlertController*>(chatList()->presentedViewController());
@@ -411,8 +418,7 @@ TEST_F(MainWindowTest, DeletingAChatWhileTheKeyboardAimsAtItLeavesNoScreenOnIt) 
         if (confirmation->actions().at(action).title == text("Delete"))
             confirmation->triggerAction(action);
     }
-    ASSERT_TRUE(drainEvents());
-    EXPECT_EQ(store.chat(doomed), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return store.chat(doomed) == nullptr; }));
     EXPECT_EQ(navigation()->topViewController(), tabs());
 
     // A chat screen whose chat is removed by anyone closes.

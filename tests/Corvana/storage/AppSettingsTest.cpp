@@ -72,13 +72,15 @@ protected:
     }
 
     // What save left in the file, read as the next launch would.
-    PlistDictionary storedForm() const {
+    // What the next launch reads, once the last save is written.
+    PlistDictionary storedForm() {
+        m_store.flush();
         const DefaultsStore nextLaunch(storeFile());
         const PlistValue* stored = nextLaunch.object(QStringLiteral("AppSettings"));
         return stored && stored->dictionary() ? *stored->dictionary() : PlistDictionary();
     }
 
-    std::string storedSpeedText() const {
+    std::string storedSpeedText() {
         const PlistDictionary form = storedForm();
         const PlistValue* text = form.find(QStringLiteral("VoiceSpeed"));
         return text && text->string() ? text->string()->toStdString() : "(none)";

@@ -252,6 +252,21 @@ TEST_F(NavigationTest, BarFollowsTheTopScreensTitleAndItems) {
 // Escape, delivered to the window as a key press is, reaches the stack only
 // when no widget on the way used it: then it pops the top screen, but never
 // the root and never from under a presented screen.
+// Left over the window, the overlay would keep the keyboard from the screens beneath.
+TEST_F(NavigationTest, APoppedScreenTakesWhatItPresentedWithIt) {
+    RecordingScreen* pushed = screen("B");
+    navigation->pushViewController(pushed, false);
+    ASSERT_TRUE(settledOn(pushed));
+    QPointer<RecordingScreen> overlay = screen("Overlay");
+    pushed->present(overlay, false);
+    ASSERT_TRUE(drainEvents());
+
+    navigation->popViewController(false);
+    ASSERT_TRUE(settledOn(root));
+    EXPECT_NE(ViewController::topmostPresented(&window), overlay.data());
+    EXPECT_TRUE(deleted(overlay));
+}
+
 TEST_F(NavigationTest, EscapeGoesBackUnlessSomethingElseUsesTheKey) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
