@@ -15,8 +15,8 @@ TEST(QuitOnSignalsTest, TermAndIntQuitTheEventLoopThroughAboutToQuit) {
     for (const int signalNumber : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signalNumber);
         int aboutToQuit = 0;
-        const QMetaObject::Connection hook = QObject::connect(
-            qApp, &QCoreApplication::aboutToQuit, [&aboutToQuit] { ++aboutToQuit; });
+        const QMetaObject::Connection hook = QObject::connect(qApp, &QCoreApplication::aboutToQuit,
+                                                              [&aboutToQuit] { ++aboutToQuit; });
         QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
 
         EXPECT_EQ(QCoreApplication::exec(), 0);
