@@ -60,8 +60,10 @@ int start(const QString& dataDirectory) {
     GlobalSettings::restoreSelectedModel();
     GlobalSettings::loadDefaultModel();
     MainWindow window(ChatStore::shared());
+    // The first paint of any of the window's widgets: the window itself may
+    // be covered by its children and never get one.
     FirstPaint firstPaint;
-    window.installEventFilter(&firstPaint);
+    qApp->installEventFilter(&firstPaint);
     window.show();
     QApplication::exec();
     const double milliseconds = static_cast<double>(clock.nsecsElapsed()) / 1e6;
