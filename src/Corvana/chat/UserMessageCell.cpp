@@ -36,9 +36,7 @@ UserMessageCell::UserMessageCell(QWidget* parent)
     labelPalette.setColor(QPalette::HighlightedText, bubbleColor);
     m_messageLabel->setPalette(labelPalette);
     m_unansweredLabel->setObjectName(QStringLiteral("unansweredLabel"));
-    QPalette warning = m_unansweredLabel->palette();
-    warning.setColor(QPalette::WindowText, SystemColors::red());
-    m_unansweredLabel->setPalette(warning);
+    m_unansweredLabel->setStyleSheet(QStringLiteral("color: ") + SystemColors::red().name());
     m_retryButton->setObjectName(QStringLiteral("retryButton"));
     m_retryButton->setText(Localizable::tr("Retry"));
     m_retryButton->setAutoRaise(true);
