@@ -343,6 +343,7 @@ std::optional<std::int64_t> ChatStore::appendMessage(std::int64_t chatId, const 
     chat.lastUpdated = QDateTime::currentDateTimeUtc();
     chat.lastUsedModel = model;
     m_answering.insert(chatId);
+    saveChats();
     emit chatsChanged(Change::Updated, chatId);
     return message.messageId;
 }

@@ -74,8 +74,9 @@ public:
     // Sends a question in a chat: a new message with the next message id, the
     // request, the pictures saved under that id and an empty response, whose
     // answer is now arriving; the chat's last update is now and its last used
-    // model the given one. Nothing is saved. The new message's id, or nothing
-    // for an unknown chat.
+    // model the given one. Saved at once, the question without an answer, so
+    // that not even a crash loses it. The new message's id, or nothing for an
+    // unknown chat.
     std::optional<std::int64_t> appendMessage(std::int64_t chatId, const QString& request,
                                               const std::vector<QByteArray>& jpegPictures,
                                               const QString& model);

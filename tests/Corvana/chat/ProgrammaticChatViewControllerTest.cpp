@@ -206,7 +206,7 @@ TEST_F(ChatScreenTest, FirstTurnSendsTheFullHistoryAndTheSecondContinuesFromTheR
                 ": closing\n\n"});
     screen->sendMessage(text("Hello"), {});
 
-    // Sent: two bubbles, the message in the chat, nothing saved yet.
+    // Sent: two bubbles and the message in the chat.
     ASSERT_EQ(screen->messages().size(), 2u);
     const QRegularExpression uuid(QStringLiteral(
         "^(user|assistant)_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
@@ -221,7 +221,11 @@ TEST_F(ChatScreenTest, FirstTurnSendsTheFullHistoryAndTheSecondContinuesFromTheR
     EXPECT_EQ(chat().lastUsedModel, text("GPT 5.2"));
     EXPECT_TRUE(screen->requestIsRunning());
     EXPECT_FALSE(screen->composerView()->sendButton()->isEnabled());
-    EXPECT_FALSE(storedChats().has_value());
+    // The question is saved at once, without an answer.
+    ASSERT_TRUE(storedChats().has_value());
+    ASSERT_EQ(storedChats()->at(0).messages.size(), 1u);
+    EXPECT_EQ(storedChats()->at(0).messages[0].request, text("Hello"));
+    EXPECT_TRUE(storedChats()->at(0).messages[0].response.isEmpty());
 
     const QJsonObject first = streamBody(0);
     EXPECT_FALSE(first.contains(text("previous_response_id")));

@@ -421,7 +421,11 @@ TEST_F(ChatStoreTest, OperationsSaveWhatMustSurviveAndAnnounceTheChange) {
     ASSERT_TRUE(store.chat(id)->messages.back().imageFileNames.has_value());
     EXPECT_TRUE(store.chat(id)->messages.back().imageFileNames->front().startsWith(
         QStringLiteral("chat_1_msg_1_img_0_")));
-    EXPECT_FALSE(saved()); // nothing half-answered is stored
+    // The question is kept at once; nothing half-answered is stored.
+    ASSERT_TRUE(saved());
+    ASSERT_EQ(saved()->front().messages.size(), 1u);
+    EXPECT_EQ(saved()->front().messages.front().request, QStringLiteral("Question"));
+    EXPECT_TRUE(saved()->front().messages.front().response.isEmpty());
 
     store.completeLastMessage(id, QStringLiteral("Whole answer"), QStringLiteral("resp_1"), {});
     const ChatMessage& answered = store.chat(id)->messages.back();
