@@ -25,5 +25,11 @@ int main(int argc, char** argv) {
     IntentRequestServer server(handler, STDIN_FILENO, stdout);
     QObject::connect(&server, &IntentRequestServer::finished, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    // Replies that ended just before the input did (a time-out, say) are
+    // deleted through posted events: run them while the network objects
+    // still stand, so that nothing of theirs is left behind at exit.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return status;
 }
