@@ -73,7 +73,6 @@ void ChatTurn::start(const OpenAIStreamingService::Configuration& configuration,
 void ChatTurn::streamingDidReceiveText(const QString& text) {
     if (m_over)
         return;
-    m_text = text;
     m_store.setLastResponse(m_chatId, text);
     emit textReceived(text);
 }
@@ -92,7 +91,6 @@ void ChatTurn::streamingDidReceiveGeneratedImage(const QString& picture) {
 void ChatTurn::streamingDidComplete(const QString& text, const std::optional<QString>& responseId) {
     if (m_over)
         return;
-    m_text = text;
     m_store.completeLastMessage(
         m_chatId, text, responseId,
         std::vector<QByteArray>(m_generatedImages.begin(), m_generatedImages.end()));

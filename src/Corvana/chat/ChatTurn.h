@@ -30,11 +30,8 @@ public:
     ChatTurn(ChatStore& store, std::int64_t chatId, QObject* parent = nullptr);
 
     std::int64_t chatId() const { return m_chatId; }
-    // The answer's text and pictures received so far.
-    const QString& text() const { return m_text; }
+    // The answer's pictures received so far (its text is the store's).
     const QList<QByteArray>& generatedImages() const { return m_generatedImages; }
-    bool isOver() const { return m_over; }
-    OpenAIStreamingService* streamingService() const { return m_streamingService; }
 
     // Asks for the answer to the chat's last message with the pictures that
     // came with it, continuing the conversation before it.
@@ -66,7 +63,6 @@ private:
     ChatStore& m_store;
     std::int64_t m_chatId;
     QPointer<OpenAIStreamingService> m_streamingService;
-    QString m_text;
     QList<QByteArray> m_generatedImages;
     bool m_over = false;
 };

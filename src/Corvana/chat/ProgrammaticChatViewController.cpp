@@ -190,7 +190,7 @@ void ProgrammaticChatViewController::loadChat() {
 void ProgrammaticChatViewController::sendButtonTapped() {
     // The send button is off during a turn, but Enter in the text view still
     // arrives: keep what the user wrote for the next turn.
-    if (m_requestIsRunning)
+    if (requestIsRunning())
         return;
     const QString text = m_composerView->text().trimmed();
     if (text.isEmpty() && m_selectedImages.empty())
@@ -233,7 +233,7 @@ void ProgrammaticChatViewController::removeImageTapped(int position) {
 
 void ProgrammaticChatViewController::sendMessage(const QString& text,
                                                  const std::vector<QImage>& pictures) {
-    if (m_requestIsRunning || !currentChat())
+    if (requestIsRunning() || !currentChat())
         return;
     m_lastRequestText = text;
     const std::vector<QByteArray> storedPictures = ChatPictures::preparedForStoring(pictures);
@@ -248,7 +248,7 @@ void ProgrammaticChatViewController::sendMessage(const QString& text,
 
 void ProgrammaticChatViewController::retry(int row) {
     const std::optional<std::size_t> position = storedMessagePosition(row);
-    if (m_requestIsRunning || !position)
+    if (requestIsRunning() || !position)
         return;
     const Chat* chat = currentChat();
     const ChatMessage& message = chat->messages[*position];
@@ -292,7 +292,6 @@ void ProgrammaticChatViewController::attach(ChatTurn* turn) {
     if (!turn)
         return;
     m_turn = turn;
-    m_requestIsRunning = true;
     m_composerView->setSendEnabled(false);
     connect(turn, &ChatTurn::textReceived, this, &ProgrammaticChatViewController::turnReceivedText);
     connect(turn, &ChatTurn::generatedImageReceived, this,
@@ -389,7 +388,6 @@ void ProgrammaticChatViewController::stopPendingRedraw() {
 
 void ProgrammaticChatViewController::endTurn() {
     detachTurn();
-    m_requestIsRunning = false;
     m_composerView->setSendEnabled(true);
 }
 
@@ -400,7 +398,6 @@ void ProgrammaticChatViewController::viewWillDisappear(bool animated) {
     // A running turn goes on without the screen and is saved when it ends.
     detachTurn();
     stopPendingRedraw();
-    m_requestIsRunning = false;
     if (const Chat* chat = currentChat(); chat && chat->messages.empty())
         m_store.discardChat(chatId); // a new chat left before anything was sent
 }
@@ -408,7 +405,6 @@ void ProgrammaticChatViewController::viewWillDisappear(bool animated) {
 void ProgrammaticChatViewController::chatRemoved() {
     detachTurn();
     stopPendingRedraw();
-    m_requestIsRunning = false;
     if (m_composerView)
         m_composerView->setSendEnabled(false);
     NavigationController* navigation = navigationController();

@@ -55,7 +55,8 @@ public:
         OpenAIStreamingService::Configuration::current();
 
     const std::vector<DisplayMessage>& messages() const { return m_messages; }
-    bool requestIsRunning() const { return m_requestIsRunning; }
+    // A turn runs while this screen follows one.
+    bool requestIsRunning() const { return !m_turn.isNull(); }
     const QString& lastRequestText() const { return m_lastRequestText; }
     const std::vector<QImage>& selectedImages() const { return m_selectedImages; }
     // The turn this screen shows, while it runs.
@@ -146,7 +147,6 @@ private:
     ChatMessagesView* m_collectionView = nullptr;
     ChatComposerView* m_composerView = nullptr;
     std::vector<DisplayMessage> m_messages;
-    bool m_requestIsRunning = false;
     QString m_lastRequestText;
     std::vector<QImage> m_selectedImages;
     QPointer<ChatTurn> m_turn;
