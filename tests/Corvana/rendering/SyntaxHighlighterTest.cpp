@@ -147,30 +147,40 @@ TEST(SyntaxHighlighterTest, FindsLanguagesByAnyAliasInAnyCase) {
         EXPECT_EQ(SyntaxHighlighter::forLanguage(QString::fromLatin1(unknown)), nullptr) << unknown;
 }
 
-// A megabyte of half-finished code, as an answer still streaming in may show:
-// fragments that leave a string open to their line's end, next to closed
-// strings and comments. A scanner that looks past the line for the closing
-// quote miscounts, and one that searches ahead again from every opener takes
-// quadratic time here and does not finish.
+// A megabyte of half-finished code, as an answer still streaming in may show.
+// Some fragments leave a string open to their line's end, next to closed
+// strings and comments: a scanner that looks past the line for the closing
+// quote miscounts. Others open a comment that nothing closes, so that the first
+// one takes all the rest: a scanner that gives up on an unclosed opener and
+// searches again from the next one takes quadratic time and does not finish.
 TEST(SyntaxHighlighterTest, ScansAMegabyteOfUnclosedFragmentsInOnePass) {
     struct Fragment {
         const char* language;
         const char* text;
-        int tokens;
+        int tokensEach;
+        bool firstTakesTheRest;
     };
+    // clang-format off
     const Fragment fragments[] = {
-        {"cpp", "s = \"open\n", 1},    {"cpp", "x /* y */ '\n", 2},
-        {"python", "'''a''' 'b\n", 2}, {"sh", "a#b # c 'd'\n", 1},
-        {"sql", "x -- 'y\n", 1},       {"json", "[1, \"2\\\"\", true]\n", 3},
-        {"html", "<a b='c'>d ", 2},
+        {"cpp",    "s = \"open\n",            1, false},
+        {"cpp",    "x /* y */ '\n",           2, false},
+        {"python", "'''a''' 'b\n",            2, false},
+        {"sh",     "a#b # c 'd'\n",           1, false},
+        {"sql",    "x -- 'y\n",               1, false},
+        {"json",   "[1, \"2\\\"\", true]\n",  3, false},
+        {"html",   "<a b='c'>d ",             2, false},
+        {"cpp",    "/* a ",                   0, true},
+        {"html",   "<!-- a ",                 0, true},
     };
+    // clang-format on
     for (const Fragment& fragment : fragments) {
         const QString text = QString::fromLatin1(fragment.text);
         const qsizetype repeats = (1 << 20) / text.size() + 1;
         const QString code = text.repeated(repeats);
         const QList<SyntaxHighlighter::Token> tokens =
             SyntaxHighlighter::forLanguage(QString::fromLatin1(fragment.language))->tokens(code);
-        EXPECT_EQ(tokens.size(), repeats * fragment.tokens) << fragment.text;
+        const qsizetype expected = fragment.firstTakesTheRest ? 1 : repeats * fragment.tokensEach;
+        EXPECT_EQ(tokens.size(), expected) << fragment.text;
     }
 }
 
