@@ -152,7 +152,7 @@ TEST(DemoBackend, StreamsAnExplanationWithMarkupAndRemembersTheConversation) {
     ASSERT_EQ(answer.responseIds.size(), 1u);
     EXPECT_GT(count(first.body, "\"content\""), 20u) << "streamed in small pieces";
     for (const char* shown : {"No model is configured", "turn 1 ", "OPENAI_API_KEY", "### ", "**",
-                              "](https://", "\\(", "\\frac", "\n---\n"})
+                              "](https://", "\\(", "\\frac", "\n---\n", "```sh\n", "|:---|"})
         EXPECT_NE(answer.text.find(shown), std::string::npos) << shown;
 
     // Each continuation counts the user turns of its own chain.

@@ -2,17 +2,16 @@
 #include "platform/SystemColors.h"
 
 #include "chat/ActionButton.h"
+#include "chat/AnswerView.h"
 #include "chat/BubbleView.h"
 #include "chat/ChatMessageCellDelegate.h"
 #include "chat/ExternalLink.h"
 #include "chat/ImagePreviewViewController.h"
 #include "chat/PictureView.h"
-#include "chat/SelectableTextView.h"
 #include "chat/ThinkingIndicator.h"
 #include "chat/TypingIndicator.h"
 #include "platform/Localizable.h"
 #include "platform/ui/Symbols.h"
-#include "rendering/UtilityFunctions.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -26,7 +25,7 @@ const QColor AssistantMessageCell::darkBubbleColor(0x2C, 0x2C, 0x2E);
 AssistantMessageCell::AssistantMessageCell(QWidget* parent)
     : MessageCell(Edge::Leading, parent)
     , m_generatedImagesStackView(new QWidget(bubbleView()))
-    , m_messageLabel(new SelectableTextView(bubbleView()))
+    , m_messageLabel(new AnswerView(bubbleView()))
     , m_typingIndicator(new TypingIndicator(bubbleView()))
     , m_thinkingIndicator(new ThinkingIndicator(bubbleView()))
     , m_favoriteButton(addActionButton(QStringLiteral("star"), QString(), starTint))
@@ -42,9 +41,6 @@ AssistantMessageCell::AssistantMessageCell(QWidget* parent)
     m_generatedImagesStackView->setObjectName(QStringLiteral("generatedImagesStackView"));
     m_generatedImagesStackView->hide();
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
-    QPalette labelPalette = m_messageLabel->palette();
-    labelPalette.setColor(QPalette::Link, SystemColors::blue());
-    m_messageLabel->setPalette(labelPalette);
     m_typingIndicator->hide();
     m_thinkingIndicator->hide();
     updateBubbleColor();
@@ -65,8 +61,7 @@ AssistantMessageCell::AssistantMessageCell(QWidget* parent)
     connect(m_moreButton, &ActionButton::clicked, this, [this] {
         m_moreMenu->popup(m_moreButton->mapToGlobal(QPoint(0, m_moreButton->height())));
     });
-    connect(m_messageLabel, &SelectableTextView::linkActivated, this,
-            &AssistantMessageCell::linkTapped);
+    connect(m_messageLabel, &AnswerView::linkActivated, this, &AssistantMessageCell::linkTapped);
 }
 
 void AssistantMessageCell::configure(const QString& text, bool isStreaming,
@@ -120,14 +115,7 @@ void AssistantMessageCell::stopIndicators() {
 }
 
 void AssistantMessageCell::showText() {
-    QTextDocument& document = m_messageLabel->document();
-    if (m_isStreaming) {
-        document.setPlainText(m_responseText);
-    } else {
-        UtilityFunctions::formattedAttributedText(m_responseText,
-                                                  palette().color(QPalette::WindowText))
-            .applyTo(document);
-    }
+    m_messageLabel->setAnswer(m_responseText, m_isStreaming);
     m_messageLabel->setVisible(!m_responseText.isEmpty());
 }
 
@@ -141,7 +129,7 @@ void AssistantMessageCell::rebuildPictureStrip() {
 void AssistantMessageCell::prepareForReuse() {
     stopIndicators();
     m_responseText.clear();
-    m_messageLabel->document().clear();
+    m_messageLabel->clear();
     setActionsVisible(true);
     m_isFavorite = false;
     updateFavoriteButton();
@@ -196,13 +184,10 @@ void AssistantMessageCell::bubbleItemsPlaced(int cellWidth) {
 }
 
 void AssistantMessageCell::changeEvent(QEvent* event) {
-    // A switch between a light and a dark look recolours the bubble and the
-    // finished text, whose colours are set in its styling.
-    if (event->type() == QEvent::PaletteChange) {
+    // A switch between a light and a dark look recolours the bubble (the
+    // answer restyles itself).
+    if (event->type() == QEvent::PaletteChange)
         updateBubbleColor();
-        if (!m_isStreaming && !m_messageLabel->isHidden())
-            showText();
-    }
     MessageCell::changeEvent(event);
 }
 

@@ -19,7 +19,7 @@
 class ActionButton;
 class PictureView;
 class QMenu;
-class SelectableTextView;
+class AnswerView;
 class ThinkingIndicator;
 class TypingIndicator;
 
@@ -54,7 +54,7 @@ public:
 
     QWidget* generatedImagesStackView() const { return m_generatedImagesStackView; }
     QList<PictureView*> pictureViews() const { return m_pictureViews; }
-    SelectableTextView* messageLabel() const { return m_messageLabel; }
+    AnswerView* messageLabel() const { return m_messageLabel; }
     TypingIndicator* typingIndicator() const { return m_typingIndicator; }
     ThinkingIndicator* thinkingIndicator() const { return m_thinkingIndicator; }
     ActionButton* favoriteButton() const { return m_favoriteButton; }
@@ -107,7 +107,7 @@ private:
     QList<QByteArray> m_generatedImageDataArray;
     QWidget* m_generatedImagesStackView;
     QList<PictureView*> m_pictureViews;
-    SelectableTextView* m_messageLabel;
+    AnswerView* m_messageLabel;
     TypingIndicator* m_typingIndicator;
     ThinkingIndicator* m_thinkingIndicator;
     ActionButton* m_favoriteButton;

@@ -35,7 +35,8 @@ private:
 class CharFormats {
 public:
     QTextCharFormat formatFor(const TextAttributes& attributes) {
-        const Look look{attributes.font, attributes.foreground, attributes.underlineStyle};
+        const Look look{attributes.font, attributes.foreground, attributes.underlineStyle,
+                        attributes.background};
         auto known = std::find_if(m_formats.begin(), m_formats.end(),
                                   [&look](const auto& entry) { return entry.first == look; });
         if (known == m_formats.end())
@@ -53,6 +54,7 @@ private:
         QFont font;
         QColor foreground;
         int underlineStyle = 0;
+        QColor background;
 
         friend bool operator==(const Look&, const Look&) = default;
     };
@@ -64,6 +66,8 @@ private:
             format.setForeground(look.foreground);
         if (look.underlineStyle != 0)
             format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        if (look.background.isValid())
+            format.setBackground(look.background);
         return format;
     }
 
@@ -81,6 +85,18 @@ TextAttributes AttributeChange::appliedTo(TextAttributes attributes) const {
         attributes.link = *link;
     if (underlineStyle)
         attributes.underlineStyle = *underlineStyle;
+    if (background)
+        attributes.background = *background;
+    if (bold)
+        attributes.font.setBold(*bold);
+    if (italic)
+        attributes.font.setItalic(*italic);
+    if (strikeOut)
+        attributes.font.setStrikeOut(*strikeOut);
+    if (pixelSize)
+        attributes.font.setPixelSize(*pixelSize);
+    if (fontFamilies)
+        attributes.font.setFamilies(*fontFamilies);
     return attributes;
 }
 
@@ -176,12 +192,19 @@ void StyledText::applyTo(QTextDocument& document) const {
     document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock(); // one layout for the whole text
-    // Line breaks in the inserted text become paragraph breaks (a CR LF pair
-    // becomes one); new paragraphs keep the default format, without margins.
-    CharFormats formats;
-    for (const Run& run : m_runs)
-        cursor.insertText(m_string.sliced(run.start, run.length),
-                          formats.formatFor(run.attributes));
+    insertAt(cursor, LineBreaks::NewParagraphs);
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undoRedo);
+}
+
+void StyledText::insertAt(QTextCursor& cursor, LineBreaks lineBreaks) const {
+    // Inserted line breaks become paragraph breaks (a CR LF pair becomes
+    // one); new paragraphs keep the default format, without margins.
+    CharFormats formats;
+    for (const Run& run : m_runs) {
+        QString text = m_string.sliced(run.start, run.length);
+        if (lineBreaks == LineBreaks::WithinParagraph)
+            text.replace(u'\n', QChar::LineSeparator);
+        cursor.insertText(text, formats.formatFor(run.attributes));
+    }
 }

@@ -9,10 +9,12 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
 
+class QTextCursor;
 class QTextDocument;
 
 struct TextAttributes {
@@ -20,16 +22,24 @@ struct TextAttributes {
     QColor foreground{};
     QUrl link{};            // empty: not a link
     int underlineStyle = 0; // 0: none, 1: single underline
+    QColor background{};    // invalid: none
 
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
 
-// The attributes that a change sets; the others are kept.
+// The attributes that a change sets; the others are kept. The font's own
+// properties below change the font after font (when set) replaced it.
 struct AttributeChange {
     std::optional<QFont> font{};
     std::optional<QColor> foreground{};
     std::optional<QUrl> link{};
     std::optional<int> underlineStyle{};
+    std::optional<QColor> background{};
+    std::optional<bool> bold{};
+    std::optional<bool> italic{};
+    std::optional<bool> strikeOut{};
+    std::optional<int> pixelSize{};
+    std::optional<QStringList> fontFamilies{};
 
     TextAttributes appliedTo(TextAttributes attributes) const;
 };
@@ -79,6 +89,10 @@ public:
     // Replaces the document's content: one paragraph per line, each run with
     // its font, colour, underline and, for links, an anchor with the URL.
     void applyTo(QTextDocument& document) const;
+
+    enum class LineBreaks { NewParagraphs, WithinParagraph };
+    // Inserts the runs at the cursor, each with its look.
+    void insertAt(QTextCursor& cursor, LineBreaks lineBreaks) const;
 
 private:
     qsizetype runIndexAt(qsizetype index) const;

@@ -275,11 +275,19 @@ QString UtilityFunctions::convertLatexToReadableText(const QString& text) {
 StyledText UtilityFunctions::formattedAttributedText(const QString& text, const QColor& textColor) {
     const QFont bodyFont = QGuiApplication::font();
     StyledText styled(convertLatexToReadableText(text), {bodyFont, textColor});
-    styled.rewrite(linkReplacements(styled.string()));
-    styled.rewrite(boldReplacements(styled.string(), bodyFont));
+    styleLinks(styled);
+    styleBold(styled, bodyFont);
     styled.rewrite(headingReplacements(styled.string(), bodyFont));
     styled.rewrite(ruleReplacements(styled.string()));
     return styled;
+}
+
+void UtilityFunctions::styleLinks(StyledText& styled) {
+    styled.rewrite(linkReplacements(styled.string()));
+}
+
+void UtilityFunctions::styleBold(StyledText& styled, const QFont& bodyFont) {
+    styled.rewrite(boldReplacements(styled.string(), bodyFont));
 }
 
 QString UtilityFunctions::plainTextForSpeech(const QString& text) {

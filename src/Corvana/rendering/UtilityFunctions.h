@@ -22,6 +22,12 @@ public:
     // the application font.
     static StyledText formattedAttributedText(const QString& text, const QColor& textColor);
 
+    // Two of its steps on a styled text whose formulas are already readable:
+    // markdown links become their labels, linked in system blue and
+    // underlined; "**bold**" loses its markers in the bold body font.
+    static void styleLinks(StyledText& styled);
+    static void styleBold(StyledText& styled, const QFont& bodyFont);
+
     // The answer as read aloud: formulas made readable, markup removed.
     static QString plainTextForSpeech(const QString& text);
 };

@@ -7,6 +7,7 @@
 #include "RecordingAnalyticsReporter.h"
 #include "WaitUntil.h"
 #include "chat/ActionButton.h"
+#include "chat/AnswerView.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/BubbleView.h"
 #include "chat/ExternalLink.h"
@@ -93,6 +94,11 @@ protected:
 
 using UserMessageCellTest = CellTest<UserMessageCell>;
 using AssistantMessageCellTest = CellTest<AssistantMessageCell>;
+
+// The answer's first paragraphs.
+SelectableTextView* answerText(const AssistantMessageCell* cell) {
+    return qobject_cast<SelectableTextView*>(cell->messageLabel()->parts().value(0));
+}
 
 // The centre of a character of a text view, in the view's coordinates.
 QPoint pointOfCharacter(SelectableTextView& view, int position) {
@@ -292,17 +298,17 @@ TEST_F(AssistantMessageCellTest, APictureArrivingWhileWaitingDoesNotRestartTheIn
     EXPECT_EQ(cell->pictureViews().size(), 1);
 }
 
-TEST_F(AssistantMessageCellTest, StreamingTextIsPlainAndFinishedTextIsStyled) {
+// The answer is styled while it arrives, and finishing it changes nothing.
+TEST_F(AssistantMessageCellTest, TextIsStyledWhileItArrivesAndWhenFinished) {
     const QString answer = QStringLiteral("Some **bold** words");
-    cell->configure(answer, true, QStringLiteral("Q"), false, {});
-    EXPECT_EQ(cell->messageLabel()->document().toPlainText(), answer);
-
-    cell->configure(answer, false, QStringLiteral("Q"), false, {});
-    const QTextDocument& document = cell->messageLabel()->document();
-    EXPECT_EQ(document.toPlainText(), QStringLiteral("Some bold words"));
-    QTextCursor cursor(const_cast<QTextDocument*>(&document));
-    cursor.setPosition(QStringLiteral("Some b").size());
-    EXPECT_TRUE(cursor.charFormat().font().bold());
+    for (const bool isStreaming : {true, false}) {
+        cell->configure(answer, isStreaming, QStringLiteral("Q"), false, {});
+        QTextDocument& document = answerText(cell)->document();
+        EXPECT_EQ(document.toPlainText(), QStringLiteral("Some bold words"));
+        QTextCursor cursor(&document);
+        cursor.setPosition(QStringLiteral("Some b").size());
+        EXPECT_TRUE(cursor.charFormat().font().bold());
+    }
 }
 
 TEST_F(AssistantMessageCellTest, AnswerPicturesAreSizedToTheRowAndUndecodableOnesSkipped) {
@@ -342,7 +348,7 @@ TEST_F(AssistantMessageCellTest, ReuseStopsIndicatorsAndForgetsTheAnswer) {
     EXPECT_EQ(cell->thinkingIndicator()->symbolScale(), 1.0);
     EXPECT_EQ(cell->thinkingIndicator()->dots().activeDot(), -1);
     EXPECT_TRUE(cell->responseText().isEmpty());
-    EXPECT_TRUE(cell->messageLabel()->document().isEmpty());
+    EXPECT_TRUE(cell->messageLabel()->parts().isEmpty());
     EXPECT_TRUE(cell->actionsStackView()->isVisible());
     EXPECT_FALSE(cell->isFavorite());
     EXPECT_EQ(cell->favoriteButton()->symbolName(), QStringLiteral("star"));
@@ -490,7 +496,7 @@ TEST_F(AssistantMessageCellTest, ClickOnALinkInTheAnswerOpensIt) {
     cell->configure(QStringLiteral("See [the docs](https://example.com/docs) now"), false,
                     QStringLiteral("Q"), false, {});
     placeCell();
-    SelectableTextView* label = cell->messageLabel();
+    SelectableTextView* label = answerText(cell);
     const QPoint onLink = pointOfCharacter(*label, QStringLiteral("See th").size());
     QTest::mouseClick(label, Qt::LeftButton, {}, onLink);
     EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/docs"))});
@@ -505,7 +511,7 @@ TEST_F(AssistantMessageCellTest, ClickOnALinkInTheAnswerOpensIt) {
 TEST_F(AssistantMessageCellTest, DraggingSelectsTextThatCanBeCopied) {
     cell->configure(QStringLiteral("Alpha beta gamma"), false, QStringLiteral("Q"), false, {});
     placeCell();
-    SelectableTextView* label = cell->messageLabel();
+    SelectableTextView* label = answerText(cell);
     QTest::mousePress(label, Qt::LeftButton, {}, pointOfCharacter(*label, 6));
     QMouseEvent move(QEvent::MouseMove, pointOfCharacter(*label, 10),
                      label->mapToGlobal(pointOfCharacter(*label, 10)), Qt::NoButton, Qt::LeftButton,
@@ -525,13 +531,14 @@ TEST_F(AssistantMessageCellTest, ConfiguringAgainDropsTheSelectionAndKeepsItUsab
     cell->configure(QStringLiteral("## First\nAlpha **beta**"), false, QStringLiteral("Q"), false,
                     {});
     placeCell();
-    SelectableTextView* label = cell->messageLabel();
+    SelectableTextView* label = answerText(cell);
     label->selectAll();
     ASSERT_FALSE(label->selectedText().isEmpty());
 
     cell->configure(QStringLiteral("Second [link](https://example.com) answer"), false,
                     QStringLiteral("Q"), false, {});
     cell->configure(QStringLiteral("Third **answer**"), false, QStringLiteral("Q"), false, {});
+    label = answerText(cell);
     EXPECT_TRUE(label->selectedText().isEmpty());
     label->selectAll();
     EXPECT_EQ(label->selectedText(), QStringLiteral("Third answer"));
