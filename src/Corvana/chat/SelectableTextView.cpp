@@ -1,6 +1,7 @@
 #include "chat/SelectableTextView.h"
 
 #include "platform/Localizable.h"
+#include "rendering/MarkdownDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 
 #include <QTextOption>
@@ -118,6 +120,30 @@ void SelectableTextView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRect(event->rect());
     m_document.documentLayout()->draw(&painter, context);
+    paintQuoteBars(painter, event->rect());
+}
+
+// A quoted block has a bar at its left for each level of quote, joined with
+// the bars of the quoted block before it.
+void SelectableTextView::paintQuoteBars(QPainter& painter, const QRect& area) const {
+    constexpr qreal barWidth = 3;
+    QColor color = palette().color(QPalette::WindowText);
+    color.setAlphaF(0.25f);
+    int depthBefore = 0;
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        const int depth = block.blockFormat().intProperty(MarkdownDocument::quoteDepthProperty);
+        const QRectF bounds = m_document.documentLayout()->blockBoundingRect(block);
+        if (depth > 0 && bounds.bottom() >= area.top() && bounds.top() <= area.bottom()) {
+            const QTextBlockFormat format = block.blockFormat();
+            for (int level = 1; level <= depth; ++level) {
+                const qreal x =
+                    format.leftMargin() - (depth - level + 1) * MarkdownDocument::quoteIndent;
+                const qreal top = bounds.top() + (level <= depthBefore ? 0 : format.topMargin());
+                painter.fillRect(QRectF(x, top, barWidth, bounds.bottom() - top), color);
+            }
+        }
+        depthBefore = depth;
+    }
 }
 
 void SelectableTextView::resizeEvent(QResizeEvent* event) {

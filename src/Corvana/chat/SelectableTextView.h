@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QWidget>
 
+class QPainter;
+
 class SelectableTextView : public QWidget {
     Q_OBJECT
 
@@ -56,6 +58,7 @@ private:
     void layOutAt(qreal width) const;
     int cursorPositionAt(QPointF point) const;
     QString anchorAt(QPointF point) const;
+    void paintQuoteBars(QPainter& painter, const QRect& area) const;
     void contentsChanged();
 
     // Mutable so that measuring (a const question) may lay the text out.

@@ -2,18 +2,19 @@
 #include "platform/SystemColors.h"
 
 #include "AppLogging.h"
+#include "chat/AnswerView.h"
 #include "chat/ExternalLink.h"
 #include "platform/Localizable.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LayoutResource.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Symbols.h"
-#include "rendering/UtilityFunctions.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScrollArea>
 #include <QTextBrowser>
 #include <QTextFrame>
 #include <QToolButton>
@@ -93,6 +94,7 @@ void ZoomTextViewController::viewDidLoad() {
     m_mainTextView->setPalette(textPalette);
     m_mainTextView->viewport()->installEventFilter(this);
     connect(m_mainTextView, &QTextBrowser::anchorClicked, this, &ExternalLink::open);
+    makeAnswerView();
 
     if (m_translatedText)
         showAnswer();
@@ -125,15 +127,39 @@ void ZoomTextViewController::viewDidLoad() {
     updateTextColumn();
 }
 
+// The answer's page scrolls in a view of its own in the question's place,
+// in the same font.
+void ZoomTextViewController::makeAnswerView() {
+    m_answerScrollView = new QScrollArea(m_mainTextView->parentWidget());
+    m_answerScrollView->setObjectName(QStringLiteral("answerScrollView"));
+    m_answerScrollView->setFrameShape(QFrame::NoFrame);
+    m_answerScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_answerScrollView->setWidgetResizable(true);
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("answerColumn"));
+    m_answerView = new AnswerView(column);
+    m_answerView->setFont(m_mainTextView->font());
+    (new QVBoxLayout(column))->addWidget(m_answerView);
+    m_answerScrollView->setWidget(column);
+    m_answerScrollView->viewport()->setAutoFillBackground(false);
+    m_answerScrollView->hide();
+    if (auto* layout = qobject_cast<QBoxLayout*>(m_mainTextView->parentWidget()->layout()))
+        layout->insertWidget(layout->indexOf(m_mainTextView) + 1, m_answerScrollView);
+    m_answerScrollView->installEventFilter(this);
+    connect(m_answerView, &AnswerView::linkActivated, this, &ExternalLink::open);
+}
+
 void ZoomTextViewController::showAnswer() {
-    UtilityFunctions::formattedAttributedText(*m_translatedText,
-                                              palette().color(QPalette::WindowText))
-        .applyTo(*m_mainTextView->document());
+    m_answerView->setAnswer(*m_translatedText, false);
+    m_mainTextView->hide();
+    m_answerScrollView->show();
     updateTextColumn();
 }
 
 void ZoomTextViewController::showQuestion() {
     m_mainTextView->setPlainText(m_sourceText.value_or(QString()));
+    m_answerScrollView->hide();
+    m_mainTextView->show();
     updateTextColumn();
 }
 
@@ -185,12 +211,20 @@ bool ZoomTextViewController::cancelRequested() {
 }
 
 bool ZoomTextViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && watched == m_mainTextView->viewport())
+    if (event->type() == QEvent::Resize &&
+        (watched == m_mainTextView->viewport() || watched == m_answerScrollView))
         updateTextColumn();
     return ViewController::eventFilter(watched, event);
 }
 
 void ZoomTextViewController::updateTextColumn() {
+    if (m_answerScrollView && m_answerScrollView->isVisibleTo(this)) {
+        const int available = m_answerScrollView->width();
+        const int side = std::max(minimumTextMargin, (available - maximumTextWidth) / 2);
+        m_answerScrollView->widget()->layout()->setContentsMargins(side, textVerticalMargin, side,
+                                                                   textVerticalMargin);
+        return;
+    }
     const int available = m_mainTextView->viewport()->width();
     const qreal side = std::max<qreal>(minimumTextMargin, (available - maximumTextWidth) / 2.0);
     QTextFrame* root = m_mainTextView->document()->rootFrame();

@@ -16,6 +16,8 @@
 #include <optional>
 
 class QAbstractButton;
+class AnswerView;
+class QScrollArea;
 class QTextBrowser;
 class SegmentedControl;
 
@@ -58,7 +60,9 @@ public:
         m_sourceLanguageText = std::move(text);
     }
 
+    // The question's text; the answer is shown set as a page in answerView.
     QTextBrowser* mainTextView() const { return m_mainTextView; }
+    AnswerView* answerView() const { return m_answerView; }
     SegmentedControl* segmentedLanguageControl() const { return m_segmentedLanguageControl; }
     // The copy confirmation while it is shown.
     AlertController* alertController() const { return m_alertController; }
@@ -77,6 +81,7 @@ protected:
 
 private:
     explicit ZoomTextViewController(QWidget* content);
+    void makeAnswerView();
     void showAnswer();
     void showQuestion();
     void updateTextColumn();
@@ -86,6 +91,8 @@ private:
     std::optional<QString> m_translatedLanguageText;
     std::optional<QString> m_sourceLanguageText;
     QTextBrowser* m_mainTextView;
+    QScrollArea* m_answerScrollView = nullptr;
+    AnswerView* m_answerView = nullptr;
     SegmentedControl* m_segmentedLanguageControl;
     QPointer<AlertController> m_alertController;
     QAbstractButton* m_copyButton;

@@ -7,6 +7,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Symbols.h"
 #include "platform/ui/SystemFont.h"
+#include "rendering/UtilityFunctions.h"
 #include "storage/ChatStore.h"
 
 #include <QApplication>
@@ -187,10 +188,11 @@ QString ProgrammaticFavoritesViewController::requestText(const Favorite& favorit
     return favorite.request.trimmed();
 }
 
-// Characters as the reader sees them (an emoji or a letter with its accents
-// is one), so that the cut never splits one.
+// The answer's plain form, without markup; cut after characters as the
+// reader sees them (an emoji or a letter with its accents is one), so that
+// the cut never splits one.
 QString ProgrammaticFavoritesViewController::responseText(const Favorite& favorite) {
-    const QString trimmed = favorite.response.trimmed();
+    const QString trimmed = UtilityFunctions::plainTextForSpeech(favorite.response).trimmed();
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, trimmed);
     for (int count = 0; count < maximumResponseLength; ++count) {
         if (characters.toNextBoundary() < 0)

@@ -86,6 +86,24 @@ void restoreCode(StyledText& styled, const QStringList& code, const QColor& back
     styled.rewrite(replacements);
 }
 
+// A formula on lines of its own leaves line breaks at the block's ends:
+// the block's spacing already sets it apart.
+void trimLineBreaks(StyledText& styled) {
+    const QString& text = styled.string();
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == u'\n')
+        ++start;
+    qsizetype end = text.size();
+    while (end > start && text[end - 1] == u'\n')
+        --end;
+    QList<StyledText::Replacement> cuts;
+    if (start > 0)
+        cuts.append({0, start, QString(), {}, 0});
+    if (end < text.size())
+        cuts.append({end, text.size() - end, QString(), {}, 0});
+    styled.rewrite(cuts);
+}
+
 } // namespace
 
 StyledText InlineMarkdown::styled(const QString& source, const Look& look) {
@@ -100,5 +118,6 @@ StyledText InlineMarkdown::styled(const QString& source, const Look& look) {
     styleMarked(styled, p.strikethrough, 2, {.strikeOut = true});
     styleMarked(styled, p.escape, 1, {});
     restoreCode(styled, code, look.codeBackground);
+    trimLineBreaks(styled);
     return styled;
 }

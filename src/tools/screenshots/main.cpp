@@ -95,6 +95,35 @@ The two solutions are **x = 1/2** and **x = -2**. As a check, the roots \(\alpha
 
 More on [the quadratic formula](https://en.wikipedia.org/wiki/Quadratic_formula).)");
 
+const QString codeQuestion =
+    QStringLiteral("How do I count the words of a file in Python, most common first?");
+const QString codeAnswer = QStringLiteral(
+    R"(# Counting words
+
+Read the file, split it into words and let `collections.Counter` do the *counting*:
+
+```python
+from collections import Counter
+
+def word_counts(path: str) -> list[tuple[str, int]]:
+    with open(path, encoding="utf-8") as file:
+        words = file.read().lower().split()
+    return Counter(words).most_common()  # most common first
+```
+
+1. **Lower-case** the text, so that *The* and *the* are one word.
+2. Strip punctuation if it matters:
+   - `str.translate` is the fastest;
+   - a regular expression such as `\w+` is the clearest.
+3. ~~Sort by hand~~ `most_common()` already sorts.
+
+| Approach | Speed | Memory |
+|:---|---:|:---:|
+| `Counter` | fast | one entry per word |
+| `dict` loop | slower | the same |
+
+> For files larger than memory, count line by line: \(O(n)\) time, \(O(k)\) memory.)");
+
 const QString skyQuestion = QStringLiteral("Why is the sky blue?");
 const QString skyAnswerSoFar = QStringLiteral(
     "The sky looks blue because of Rayleigh scattering. Sunlight holds every colour of the "
@@ -181,6 +210,7 @@ public:
 
     bool takeAll() {
         answerCell(QStringLiteral("answer-cell"));
+        richAnswer(QStringLiteral("answer-rich"));
         answerStreaming();
         answerTyping();
         answerThinking();
@@ -193,6 +223,7 @@ public:
         tabScreens();
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
+        richAnswer(QStringLiteral("answer-rich-dark"));
         QApplication::setPalette(lightPalette());
         return m_succeeded;
     }
@@ -239,6 +270,10 @@ private:
     }
 
     void answerCell(const QString& name) { saveList(quadraticChat(), name, quadraticStarredRows); }
+
+    void richAnswer(const QString& name) {
+        saveList({userBubble(codeQuestion), answerBubble(codeAnswer)}, name);
+    }
 
     void answerStreaming() {
         saveList({userBubble(skyQuestion), answerBubble(skyAnswerSoFar, true)},

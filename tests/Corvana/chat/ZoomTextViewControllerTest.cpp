@@ -3,6 +3,8 @@
 
 #include "chat/ZoomTextViewController.h"
 #include "WaitUntil.h"
+#include "chat/AnswerView.h"
+#include "chat/SelectableTextView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ViewController.h"
@@ -43,10 +45,21 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return zoom->isVisible() && !zoom->graphicsEffect(); }));
     }
 
-    QString shownText() const { return zoom->mainTextView()->toPlainText(); }
+    bool answerShown() const {
+        return zoom->segmentedLanguageControl()->selectedSegmentIndex() ==
+               ZoomTextViewController::answerSegment;
+    }
+    QString shownText() const {
+        return answerShown() ? zoom->answerView()->plainText()
+                             : zoom->mainTextView()->toPlainText();
+    }
     // The character format at the start of the first block that holds `text`.
     QTextCharFormat formatOf(const QString& text) const {
-        const QTextDocument* document = zoom->mainTextView()->document();
+        const auto* answerText =
+            qobject_cast<SelectableTextView*>(zoom->answerView()->parts().value(0));
+        const QTextDocument* document = answerShown() && answerText
+                                            ? &answerText->document()
+                                            : zoom->mainTextView()->document();
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             if (const qsizetype at = block.text().indexOf(text); at >= 0) {
                 QTextCursor cursor(block);

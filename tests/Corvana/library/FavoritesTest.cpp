@@ -177,6 +177,8 @@ TEST_F(FavoritesTest, CardTextsAreTrimmedAndLongAnswersCutAfter150Characters) {
         {"151", exactly150 + QLatin1Char('b'), exactly150 + text("...")},
         {"150 after trimming", text("\n  ") + exactly150 + text("  \n"), exactly150},
         {"inner line breaks stay", text("a\n\nb"), text("a\n\nb")},
+        {"markup goes", text("## Title\n**bold** and [a link](https://example.com) \\(x^2\\)"),
+         text("Title\nbold and a link x²")},
         {"150 accented characters", accented150, accented150},
         {"151 accented characters", accented150 + text("e\u0301"), accented150 + text("...")},
         {"an emoji is not split", QString(149, QLatin1Char('a')) + text("😀😀"),

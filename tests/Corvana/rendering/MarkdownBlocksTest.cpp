@@ -156,6 +156,8 @@ TEST(InlineMarkdownTest, SourceGivesTheseRuns) {
         // Formulas as everywhere else: bold from \textbf, symbols, scripts.
         {"\\(\\textbf{F} = m \\cdot a^{2}\\)", {"F bold", " = m · a²"}},
         {"an unclosed `tick", {"an unclosed `tick"}},
+        // A display formula alone in its paragraph brings no blank lines.
+        {"\\[ \\frac{1}{2} \\]", {"(1/2)"}},
     };
     const InlineMarkdown::Look look{{QGuiApplication::font(), Qt::black}, QColor(0, 0, 0, 15)};
     for (const auto& test : cases)
