@@ -10,13 +10,23 @@
 //   - the same document laid out at 600 px, as a text view does next;
 //   - plainTextForSpeech;
 //   - QTextDocument::setMarkdown of the raw answer, and its layout at 600 px.
+// Then the answer view, which sets answers as pages (lists, code blocks,
+// tables, quotes besides the above):
+//   - the same answer shown and laid out at 600 px, beside
+//     formattedAttributedText + applyTo + layout above;
+//   - a 100 KB answer mixing every construct, shown and laid out, beside
+//     setMarkdown + layout of the same text;
+//   - that answer arriving in 5,000 pieces with a redraw every 20 pieces:
+//     the main thread's time per redraw (shown and laid out) at the start
+//     and at the end.
 //
 //   QT_QPA_PLATFORM=offscreen build-bench/bin/formatted_text_benchmark [runs]
 
+#include "chat/AnswerView.h"
 #include "rendering/UtilityFunctions.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -52,10 +62,22 @@ QString nestedFractions(qsizetype utf8Bytes, bool closed) {
     return closed ? text + QStringLiteral("}{2}").repeated(depth) : text;
 }
 
-QString answer(qsizetype utf8Bytes) {
+// A section as models write them: every construct the answer view sets.
+QString richSection(int number) {
+    const QString n = QString::number(number);
+    return u"# Part " + n + u"\n\nThe **main point** of part " + n +
+           uR"( is *that* `x[i]` grows: \( x^{2} \leq \frac{a}{b} \), see [notes](https://e.com/)" +
+           n + u").\n\n" +
+           u"1. First **step**\n   - nested `item`\n   - [x] done\n2. Second ~~step~~\n\n" +
+           u"```python\ndef f(x):\n    # square it\n    return x ** 2 + " + n +
+           u"\n```\n\n| Name | Value | Note |\n|:---|---:|:---:|\n| a | 1 | *ok* |\n" +
+           u"| `b` | 22 | fine |\n\n> A quote about part " + n + u"\n\n---\n\n";
+}
+
+QString answer(qsizetype utf8Bytes, const std::function<QString(int)>& sectionAt = section) {
     QString text;
     for (int number = 1; text.toUtf8().size() < utf8Bytes; ++number)
-        text += section(number);
+        text += sectionAt(number);
     return text;
 }
 
@@ -95,10 +117,44 @@ void row(const char* name, Timing timing) {
     std::printf("%-44s %9.2f %9.2f\n", name, timing.wall, timing.cpu);
 }
 
+// An answer view 600 px wide shown, laid out as its cell lays it out.
+void shown(AnswerView& view, const QString& text, bool isStreaming) {
+    view.resize(600, view.height());
+    view.setAnswer(text, isStreaming);
+    view.heightForWidth(600);
+}
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The answer arriving in pieces, redrawn every few pieces: the main thread's
+// time for the first and the last ten redraws.
+std::pair<Timing, Timing> streamed(const QString& text, int pieces, int piecesPerRedraw) {
+    AnswerView view;
+    std::vector<Timing> redraws;
+    const qsizetype pieceSize = text.size() / pieces;
+    for (int piece = piecesPerRedraw; piece <= pieces; piece += piecesPerRedraw) {
+        const QString sofar = text.left(piece == pieces ? text.size() : piece * pieceSize);
+        redraws.push_back(median(1, [&] { shown(view, sofar, true); }));
+    }
+    const auto medianOfTen = [](auto first) {
+        std::vector<double> wall;
+        std::vector<double> cpu;
+        for (auto redraw = first; redraw != first + 10; ++redraw) {
+            wall.push_back(redraw->wall);
+            cpu.push_back(redraw->cpu);
+        }
+        return Timing{medianOf(wall), medianOf(cpu)};
+    };
+    return {medianOfTen(redraws.begin()), medianOfTen(redraws.end() - 10)};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const QString text = answer(100 * 1000);
     const QColor textColor(Qt::black);
@@ -143,5 +199,25 @@ int main(int argc, char** argv) {
             document.setMarkdown(text);
             laidOut(document);
         }));
+
+    std::printf("\nanswer view\n");
+    row("the same answer shown + layout", median(runs, [&] {
+            AnswerView view;
+            shown(view, text, false);
+        }));
+    const QString rich = answer(100 * 1000, richSection);
+    std::printf("rich answer: %lld bytes (UTF-8)\n", static_cast<long long>(rich.toUtf8().size()));
+    row("rich answer shown + layout", median(runs, [&] {
+            AnswerView view;
+            shown(view, rich, false);
+        }));
+    row("peer: QTextDocument::setMarkdown + layout", median(runs, [&] {
+            QTextDocument document;
+            document.setMarkdown(rich);
+            laidOut(document);
+        }));
+    const auto [first, last] = streamed(rich, 5000, 20);
+    row("arriving in 5,000 pieces: a redraw at the start", first);
+    row("arriving in 5,000 pieces: a redraw at the end", last);
     return 0;
 }

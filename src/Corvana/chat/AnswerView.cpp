@@ -64,6 +64,7 @@ void AnswerView::render(const QString& text) {
         block.topLevelIndex += kept;
         append(block, look);
     }
+    endProseEdit();
     m_shown = text;
     m_topLevelCount = kept + parse.topLevelCount;
     m_lastTopLevelStart = parse.lastTopLevelStart >= 0 ? cut + parse.lastTopLevelStart : -1;
@@ -100,6 +101,8 @@ SelectableTextView* AnswerView::newProseView() {
 }
 
 void AnswerView::append(const MarkdownBlock& block, const MarkdownDocument::Look& look) {
+    if (block.kind == MarkdownBlock::Kind::Code || block.kind == MarkdownBlock::Kind::Table)
+        endProseEdit();
     switch (block.kind) {
     case MarkdownBlock::Kind::Code: {
         auto* view = new CodeBlockView(this);
@@ -122,14 +125,27 @@ void AnswerView::append(const MarkdownBlock& block, const MarkdownDocument::Look
         }
         Part& part = m_parts.last();
         QTextDocument& document = part.prose->document();
+        if (m_proseEdit.isNull() || m_proseEdit.document() != &document) {
+            // The blocks a render adds to a document are laid out once.
+            endProseEdit();
+            m_proseEdit = QTextCursor(&document);
+            m_proseEdit.movePosition(QTextCursor::End);
+            m_proseEdit.beginEditBlock();
+        }
         const int start = document.isEmpty() ? 0 : document.characterCount();
         if (part.starts.isEmpty() || part.starts.last().first != block.topLevelIndex)
             part.starts.append({block.topLevelIndex, start});
-        MarkdownDocument::appendProse(document, block, look);
+        MarkdownDocument::appendProse(m_proseEdit, block, look);
         break;
     }
     }
     m_parts.last().widget->show();
+}
+
+void AnswerView::endProseEdit() {
+    if (!m_proseEdit.isNull())
+        m_proseEdit.endEditBlock();
+    m_proseEdit = QTextCursor();
 }
 
 QList<QWidget*> AnswerView::parts() const {

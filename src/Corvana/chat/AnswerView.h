@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTextCursor>
 #include <QUrl>
 #include <QWidget>
 
@@ -63,9 +64,11 @@ private:
     void removeFrom(int topLevelIndex);
     void append(const MarkdownBlock& block, const MarkdownDocument::Look& look);
     SelectableTextView* newProseView();
+    void endProseEdit();
     void placeParts();
 
     QList<Part> m_parts;
+    QTextCursor m_proseEdit; // while a render adds to a prose part
     QString m_shown;
     int m_topLevelCount = 0;
     qsizetype m_lastTopLevelStart = -1;

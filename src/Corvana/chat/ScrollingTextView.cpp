@@ -4,7 +4,6 @@
 
 #include <QScrollBar>
 #include <QTextDocument>
-#include <QTextOption>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -26,9 +25,7 @@ ScrollingTextView::ScrollingTextView(QWidget* parent)
     setWidgetResizable(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     viewport()->setAutoFillBackground(false);
-    QTextOption option = m_textView->document().defaultTextOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    m_textView->document().setDefaultTextOption(option);
+    m_textView->setWrapsToWidth(false);
     setWidget(m_textView);
     m_textView->setAutoFillBackground(false);
     connect(&m_textView->document(), &QTextDocument::contentsChanged, this, [this] {
@@ -46,7 +43,7 @@ int ScrollingTextView::naturalWidth() const {
 }
 
 int ScrollingTextView::heightForWidth(int width) const {
-    const int text = m_textView->heightForWidth(std::max(width, naturalWidth()));
+    const int text = m_textView->heightForWidth(naturalWidth());
     return naturalWidth() > width ? text + horizontalScrollBar()->sizeHint().height() : text;
 }
 
@@ -60,8 +57,7 @@ void ScrollingTextView::resizeEvent(QResizeEvent* event) {
 }
 
 void ScrollingTextView::fitText() {
-    const int width = std::max(viewport()->width(), naturalWidth());
-    m_textView->resize(width, m_textView->heightForWidth(width));
+    m_textView->resize(naturalWidth(), m_textView->heightForWidth(naturalWidth()));
 }
 
 void ScrollingTextView::wheelEvent(QWheelEvent* event) {

@@ -37,8 +37,14 @@ SelectableTextView::SelectableTextView(QWidget* parent)
             &SelectableTextView::contentsChanged);
 }
 
+void SelectableTextView::setWrapsToWidth(bool wraps) {
+    m_wrapsToWidth = wraps;
+    m_document.setTextWidth(-1);
+    updateGeometry();
+}
+
 void SelectableTextView::layOutAt(qreal width) const {
-    if (m_document.textWidth() != width)
+    if (m_wrapsToWidth && m_document.textWidth() != width)
         m_document.setTextWidth(width);
 }
 

@@ -25,6 +25,11 @@ public:
     QTextDocument& document() { return m_document; }
     const QTextDocument& document() const { return m_document; }
 
+    // By default the text wraps at the view's width. Without wrapping, the
+    // text keeps its own width whatever the view's (lines as long as they
+    // are, a table as wide as its columns) and is laid out once per change.
+    void setWrapsToWidth(bool wraps);
+
     // The width the text would take if it could use up to maximumWidth.
     int idealWidth(int maximumWidth) const;
 
@@ -64,6 +69,7 @@ private:
     // Mutable so that measuring (a const question) may lay the text out.
     mutable QTextDocument m_document;
     QTextCursor m_selection;
+    bool m_wrapsToWidth = true;
     QString m_pressedAnchor;
     bool m_dragging = false;
 };

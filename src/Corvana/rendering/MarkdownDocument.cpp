@@ -106,11 +106,9 @@ MarkdownDocument::Look MarkdownDocument::Look::from(const QPalette& palette,
             dark};
 }
 
-void MarkdownDocument::appendProse(QTextDocument& document, const MarkdownBlock& block,
+void MarkdownDocument::appendProse(QTextCursor& cursor, const MarkdownBlock& block,
                                    const Look& look) {
-    QTextCursor cursor(&document);
-    cursor.movePosition(QTextCursor::End);
-    const bool first = document.isEmpty();
+    const bool first = cursor.document()->isEmpty();
     const QTextBlockFormat format = proseFormat(block, look, first);
     if (first)
         cursor.setBlockFormat(format);
@@ -177,6 +175,7 @@ void MarkdownDocument::writeTable(QTextDocument& document, const MarkdownBlock& 
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(wrapping);
     QTextCursor cursor(&document);
+    cursor.beginEditBlock(); // one layout for the whole table
     QTextTable* textTable = cursor.insertTable(int(cells.size()), columns, format);
     for (int row = 0; row < cells.size(); ++row) {
         for (int column = 0; column < columns; ++column) {
@@ -187,6 +186,7 @@ void MarkdownDocument::writeTable(QTextDocument& document, const MarkdownBlock& 
             cells[row][column].insertAt(cellCursor, StyledText::LineBreaks::WithinParagraph);
         }
     }
+    cursor.endEditBlock();
 }
 
 void MarkdownDocument::writeCode(QTextDocument& document, const MarkdownBlock& block,
@@ -199,6 +199,7 @@ void MarkdownDocument::writeCode(QTextDocument& document, const MarkdownBlock& b
     plain.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     plain.setForeground(look.text);
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     const SyntaxHighlighter* highlighter = SyntaxHighlighter::forLanguage(block.language);
     qsizetype written = 0;
     const auto write = [&](qsizetype end, const QTextCharFormat& format) {
@@ -214,4 +215,5 @@ void MarkdownDocument::writeCode(QTextDocument& document, const MarkdownBlock& b
         }
     }
     write(code.size(), plain);
+    cursor.endEditBlock();
 }

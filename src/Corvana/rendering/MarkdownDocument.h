@@ -36,9 +36,9 @@ public:
     // How far in from the text's left edge one level of quote bar is drawn.
     static constexpr int quoteIndent = 14;
 
-    // Appends a paragraph, heading or rule after the document's last block
-    // (into its first block when the document is empty).
-    static void appendProse(QTextDocument& document, const MarkdownBlock& block, const Look& look);
+    // Appends a paragraph, heading or rule at the cursor, at the end of its
+    // document, after the last block (into the first when it is empty).
+    static void appendProse(QTextCursor& cursor, const MarkdownBlock& block, const Look& look);
     // Cuts the document back to what it held before the block that starts
     // at position (a position appendProse's block started at).
     static void truncate(QTextDocument& document, int position);
