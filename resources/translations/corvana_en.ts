@@ -733,5 +733,9 @@
         <source>Retry</source>
         <translation>Retry</translation>
     </message>
+    <message>
+        <source>Copy Code</source>
+        <translation>Copy Code</translation>
+    </message>
 </context>
 </TS>

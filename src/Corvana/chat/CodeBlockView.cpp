@@ -32,8 +32,6 @@ CodeBlockView::CodeBlockView(QWidget* parent)
 
 void CodeBlockView::setCode(const MarkdownBlock& block, const MarkdownDocument::Look& look) {
     m_code = block.text;
-    if (m_code.endsWith(u'\n'))
-        m_code.chop(1);
     m_languageLabel->setText(block.language);
     m_tint = look.codeBackground;
     MarkdownDocument::writeCode(m_codeView->document(), block, look);

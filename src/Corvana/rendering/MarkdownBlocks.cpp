@@ -351,17 +351,20 @@ private:
         return text.trimmed();
     }
 
-    // An answer still arriving may end in the first characters of the
-    // closing fence: they are not code.
+    // The code without the line break that ends its last line. An answer
+    // still arriving may end in the first characters of the closing fence:
+    // they are not code.
     void finishCode() {
         MarkdownBlock block = *std::exchange(m_leaf, std::nullopt);
-        const qsizetype lastLine = block.text.lastIndexOf(u'\n', -2) + 1;
+        if (block.text.endsWith(u'\n'))
+            block.text.chop(1);
+        const qsizetype lastLine = block.text.lastIndexOf(u'\n') + 1;
         const QString last = block.text.sliced(lastLine).trimmed();
         const bool fenceSoFar =
             !last.isEmpty() && !m_pieces.empty() && m_pieces.back().end == m_source.size() &&
             (last.count(u'`') == last.size() || last.count(u'~') == last.size());
         if (fenceSoFar)
-            block.text.truncate(lastLine);
+            block.text.truncate(std::max<qsizetype>(0, lastLine - 1));
         m_blocks.append(block);
     }
 

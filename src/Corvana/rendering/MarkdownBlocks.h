@@ -24,7 +24,7 @@ struct MarkdownBlock {
     Kind kind = Kind::Paragraph;
     int headingLevel = 0; // 1 to 6
     // Paragraph and heading: the inline source, lines joined by "\n".
-    // Code: the code, each line ending with "\n".
+    // Code: the code, lines joined by "\n".
     QString text{};
     QString language{}; // code: the first word of the fence's info string
     Table table{};

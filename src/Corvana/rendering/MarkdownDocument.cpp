@@ -192,9 +192,7 @@ void MarkdownDocument::writeTable(QTextDocument& document, const MarkdownBlock& 
 void MarkdownDocument::writeCode(QTextDocument& document, const MarkdownBlock& block,
                                  const Look& look) {
     document.clear();
-    QString code = block.text;
-    if (code.endsWith(u'\n'))
-        code.chop(1);
+    const QString& code = block.text;
     QTextCharFormat plain;
     plain.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     plain.setForeground(look.text);

@@ -69,11 +69,12 @@ TEST(MarkdownBlocksTest, BlocksKeepTheirInlineSourceAsWritten) {
         {"- item\n\n  more of it", {"P list1 [•] item", "P list1 more of it"}},
         {"> quoted `x`\n>> deeper", {"P quote1 quoted `x`", "P quote2 deeper"}},
         // Code keeps every character; formula and markup steps never see it.
-        {"```python\nx = a**2 \\(y\\)\n\n  z\n```", {"Code (python) x = a**2 \\(y\\)\n\n  z\n"}},
-        {"- step:\n  ```sh\n  ls\n  ```", {"P list1 [•] step:", "Code list1 (sh) ls\n"}},
+        {"```python\nx = a**2 \\(y\\)\n\n  z\n```", {"Code (python) x = a**2 \\(y\\)\n\n  z"}},
+        {"- step:\n  ```sh\n  ls\n  ```", {"P list1 [•] step:", "Code list1 (sh) ls"}},
         // An open fence is code already; a closing fence half arrived is not.
-        {"```js\nlet a", {"Code (js) let a\n"}},
-        {"```js\nlet a\n``", {"Code (js) let a\n"}},
+        {"```js\nlet a", {"Code (js) let a"}},
+        {"```js\nlet a\n\n", {"Code (js) let a\n"}},
+        {"```js\nlet a\n``", {"Code (js) let a"}},
         {"| a | **b** |\n|:---|---:|\n| 1 | [l](u) |\n| \\| | |",
          {"Table |a|**b**| |1|[l](u)| |\\|||"}},
         // Indented text is text, and HTML is shown as typed.
