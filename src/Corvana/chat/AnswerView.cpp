@@ -37,7 +37,13 @@ AnswerView::AnswerView(QWidget* parent)
 
 void AnswerView::setAnswer(const QString& text, bool isStreaming) {
     const QString shown = isStreaming ? withoutUnfinishedTableRow(text) : text;
-    if (shown == m_shown && !m_parts.isEmpty())
+    // A finished answer is parsed whole once: rare constructs (a list that a
+    // blank line and a later item turn loose) read differently in pieces.
+    const bool finishes = m_isStreaming && !isStreaming;
+    m_isStreaming = isStreaming;
+    if (finishes)
+        clear();
+    else if (shown == m_shown && !m_parts.isEmpty())
         return;
     render(shown);
 }

@@ -72,4 +72,5 @@ private:
     QString m_shown;
     int m_topLevelCount = 0;
     qsizetype m_lastTopLevelStart = -1;
+    bool m_isStreaming = false;
 };

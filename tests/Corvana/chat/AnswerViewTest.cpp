@@ -79,6 +79,15 @@ TEST(AnswerViewTest, AnAnswerArrivingShowsWhatItShowsWhole) {
     }
     growing.setAnswer(richAnswer, false);
     EXPECT_EQ(described(growing), shownWhole(richAnswer, false));
+
+    // A list that a later item turns loose reads differently in pieces; the
+    // finished answer is shown as a whole.
+    AnswerView loose;
+    const QString list = QStringLiteral("1. a\n\n2");
+    loose.setAnswer(list, true);
+    loose.setAnswer(list + QStringLiteral(". b"), true);
+    loose.setAnswer(list + QStringLiteral(". b"), false);
+    EXPECT_EQ(described(loose), shownWhole(list + QStringLiteral(". b"), false));
 }
 
 TEST(AnswerViewTest, UnfinishedConstructsWhileArriving) {
