@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 
 #include <QTextOption>
 
@@ -48,11 +49,27 @@ void SelectableTextView::layOutAt(qreal width) const {
         m_document.setTextWidth(width);
 }
 
+// Whether a line of the laid-out text ends where the width ran out rather
+// than at a line break of its own.
+bool SelectableTextView::wraps() const {
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QString text = block.text();
+        for (int index = 0; index + 1 < layout->lineCount(); ++index) {
+            const QTextLine line = layout->lineAt(index);
+            const qsizetype end = line.textStart() + line.textLength();
+            if (end == 0 || text.at(end - 1) != QChar::LineSeparator)
+                return true;
+        }
+    }
+    return false;
+}
+
 int SelectableTextView::idealWidth(int maximumWidth) const {
     layOutAt(maximumWidth);
     const qreal longestLine = m_document.idealWidth(); // finishes the layout
     // Text that wraps needs the whole width (and keeps the layout just made).
-    if (m_document.lineCount() > m_document.blockCount())
+    if (wraps())
         return maximumWidth;
     // One pixel more than the longest line, so that laying the text out again
     // at this width breaks no line.

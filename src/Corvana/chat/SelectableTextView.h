@@ -61,6 +61,7 @@ private:
     // Lays the document out at width when it is not already (measuring at
     // other widths is what a list does while it sizes its rows).
     void layOutAt(qreal width) const;
+    bool wraps() const;
     int cursorPositionAt(QPointF point) const;
     QString anchorAt(QPointF point) const;
     void paintQuoteBars(QPainter& painter, const QRect& area) const;

@@ -117,6 +117,15 @@ TEST(AnswerViewTest, TheCopyButtonCopiesExactlyTheCode) {
               QStringLiteral("int main() {\n    return 0; // **not bold** \\(x\\)\n}"));
 }
 
+// A bubble is as wide as its longest line, unless the text wraps.
+TEST(AnswerViewTest, ShortLinesKeepTheirWidthAndWrappingTextTakesItAll) {
+    AnswerView view;
+    view.setAnswer(QStringLiteral("Short\nlines\n\n- and\n- items"), false);
+    EXPECT_LT(view.idealWidth(400), 200);
+    view.setAnswer(QStringLiteral("word ").repeated(100), false);
+    EXPECT_EQ(view.idealWidth(400), 400);
+}
+
 // Code keeps its lines: a long one makes the block scroll sideways, and
 // the block stays as wide as the answer.
 TEST(AnswerViewTest, LongCodeLinesScrollInsteadOfWrapping) {
