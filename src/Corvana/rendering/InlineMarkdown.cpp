@@ -1,5 +1,6 @@
 #include "rendering/InlineMarkdown.h"
 
+#include "platform/SystemColors.h"
 #include "rendering/TextPattern.h"
 #include "rendering/UtilityFunctions.h"
 
@@ -24,6 +25,12 @@ struct InlinePatterns {
     // Markdown's own punctuation; formula delimiters and braces are left to
     // the formula steps.
     TextPattern escape{QStringLiteral(R"re(\\([!#*+\-.>_`|~]))re")};
+    // A web address written out, bare or in angle brackets; the punctuation
+    // that ends a sentence is not part of it.
+    TextPattern address{QStringLiteral(
+        R"re(<(https?://[^\s<>]+)>|(?<![\w/])(https?://[^\s<>()\[\]]*[^\s<>()\[\].,;:!?'"]))re")};
+    TextPattern entity{
+        QStringLiteral(R"re(&(amp|lt|gt|quot|apos|nbsp|#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6});)re")};
 };
 
 const InlinePatterns& patterns() {
@@ -67,6 +74,57 @@ void styleMarked(StyledText& styled, const TextPattern& pattern, qsizetype marke
         const QString& inner = match.groups.at(1);
         replacements.append(
             {match.start, match.length, inner, change, inner.size(), match.start + markerLength});
+    }
+    styled.rewrite(replacements);
+}
+
+// Web addresses become links in system blue, underlined, as link labels do;
+// what is already a link stays as it is.
+void linkAddresses(StyledText& styled) {
+    QList<StyledText::Replacement> replacements;
+    for (const TextPattern::Match& match : patterns().address.matches(styled.string())) {
+        const bool bracketed = !match.groups.at(1).isEmpty();
+        const QString& address = bracketed ? match.groups.at(1) : match.groups.at(2);
+        const QUrl url(address, QUrl::StrictMode);
+        if (!url.isValid() || !styled.attributesAt(match.start).link.isEmpty())
+            continue;
+        replacements.append({match.start,
+                             match.length,
+                             address,
+                             {.foreground = SystemColors::blue(), .link = url, .underlineStyle = 1},
+                             address.size(),
+                             bracketed ? match.start + 1 : match.start});
+    }
+    styled.rewrite(replacements);
+}
+
+// The character references models write: "&amp;", "&lt;", "&#8212;".
+void resolveEntities(StyledText& styled) {
+    QList<StyledText::Replacement> replacements;
+    for (const TextPattern::Match& match : patterns().entity.matches(styled.string())) {
+        const QString& name = match.groups.at(1);
+        QString character;
+        if (name == u"amp")
+            character = QStringLiteral("&");
+        else if (name == u"lt")
+            character = QStringLiteral("<");
+        else if (name == u"gt")
+            character = QStringLiteral(">");
+        else if (name == u"quot")
+            character = QStringLiteral("\"");
+        else if (name == u"apos")
+            character = QStringLiteral("'");
+        else if (name == u"nbsp")
+            character = QChar(QChar::Nbsp);
+        else {
+            const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+            bool ok = false;
+            const char32_t code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                continue;
+            character = QString::fromUcs4(&code, 1);
+        }
+        replacements.append({match.start, match.length, character, {}, 0});
     }
     styled.rewrite(replacements);
 }
@@ -117,6 +175,8 @@ StyledText InlineMarkdown::styled(const QString& source, const Look& look) {
     styleMarked(styled, p.underscoreItalic, 1, {.italic = true});
     styleMarked(styled, p.strikethrough, 2, {.strikeOut = true});
     styleMarked(styled, p.escape, 1, {});
+    linkAddresses(styled);
+    resolveEntities(styled);
     restoreCode(styled, code, look.codeBackground);
     trimLineBreaks(styled);
     return styled;

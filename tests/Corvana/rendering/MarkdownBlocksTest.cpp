@@ -157,6 +157,14 @@ TEST(InlineMarkdownTest, SourceGivesTheseRuns) {
         // Formulas as everywhere else: bold from \textbf, symbols, scripts.
         {"\\(\\textbf{F} = m \\cdot a^{2}\\)", {"F bold", " = m · a²"}},
         {"an unclosed `tick", {"an unclosed `tick"}},
+        // Web addresses written out are links; a sentence's end is not part
+        // of one, and code keeps its own.
+        {"See https://e.com/a?b=1. Or <https://f.org>, not `https://g.net`",
+         {"See ", "https://e.com/a?b=1 link=https://e.com/a?b=1", ". Or ",
+          "https://f.org link=https://f.org", ", not ", "https://g.net code"}},
+        {"[https://e.com](https://e.com)", {"https://e.com link=https://e.com"}},
+        {"Tom &amp; Jerry &lt;3 &#8212; &#x1F600; &bogus; `&amp;`",
+         {"Tom & Jerry <3 — 😀 &bogus; ", "&amp; code"}},
         // A display formula alone in its paragraph brings no blank lines.
         {"\\[ \\frac{1}{2} \\]", {"(1/2)"}},
     };
