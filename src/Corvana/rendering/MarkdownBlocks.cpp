@@ -167,9 +167,9 @@ public:
 
     int text(MD_TEXTTYPE type, const char* text, MD_SIZE size) {
         if (m_leaf && m_leaf->kind == MarkdownBlock::Kind::Code) {
+            if (type == MD_TEXT_CODE && notePiece(text, size))
+                restoreTabs(m_pieces.back().start);
             m_leaf->text += QString::fromUtf8(text, size);
-            if (type == MD_TEXT_CODE)
-                notePiece(text, size);
             return 0;
         }
         // The items of a tight list hold their text without a paragraph.
@@ -229,12 +229,36 @@ private:
         }
     }
 
+    // md4c gives a code line's indentation as spaces, a tab expanded to the
+    // next multiple of four columns. When the line's own white space expands
+    // to exactly those spaces (nothing of it was the fence's or a list's),
+    // the code gets its own characters back, tabs included.
+    void restoreTabs(qsizetype pieceStart) {
+        const qsizetype lineStart = m_lineStarts[std::size_t(lineOf(pieceStart))];
+        const QByteArray indentation = m_source.mid(lineStart, pieceStart - lineStart);
+        if (!indentation.contains('\t'))
+            return;
+        qsizetype columns = 0;
+        for (const char c : indentation) {
+            if (c == '\t')
+                columns = (columns / 4 + 1) * 4;
+            else if (c == ' ')
+                ++columns;
+            else
+                return;
+        }
+        QString& code = m_leaf->text;
+        const qsizetype spaces = code.size() - (code.lastIndexOf(u'\n') + 1);
+        if (spaces == columns && code.sliced(code.size() - spaces).count(u' ') == spaces)
+            code = code.left(code.size() - spaces) + QString::fromUtf8(indentation);
+    }
+
     // Text inside the parsed buffer (md4c also reports line breaks and
-    // replacement characters from its own constants).
-    void notePiece(const char* text, MD_SIZE size) {
+    // replacement characters from its own constants): whether it was.
+    bool notePiece(const char* text, MD_SIZE size) {
         const char* begin = m_source.constData();
         if (text < begin || text + size > begin + m_source.size() || size == 0)
-            return;
+            return false;
         const Piece piece{text - begin, text - begin + qsizetype(size)};
         m_pieces.push_back(piece);
         if (!m_topLevelStartKnown) {
@@ -245,6 +269,7 @@ private:
                 --line;
             m_lastTopLevelStart = m_lineStarts[std::size_t(line)];
         }
+        return true;
     }
 
     qsizetype lineOf(qsizetype offset) const {

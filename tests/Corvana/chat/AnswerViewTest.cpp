@@ -109,12 +109,13 @@ TEST(AnswerViewTest, UnfinishedConstructsWhileArriving) {
 TEST(AnswerViewTest, TheCopyButtonCopiesExactlyTheCode) {
     AnswerView view;
     view.setAnswer(
-        QStringLiteral("```c\nint main() {\n    return 0; // **not bold** \\(x\\)\n}\n```"), false);
+        QStringLiteral("```c\nint main() {\n\treturn 0; // **not bold** \\(x\\)\n \t\tx;\n}\n```"),
+        false);
     auto* code = qobject_cast<CodeBlockView*>(view.parts().value(0));
     ASSERT_NE(code, nullptr);
     QTest::mouseClick(code->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              QStringLiteral("int main() {\n    return 0; // **not bold** \\(x\\)\n}"));
+              QStringLiteral("int main() {\n\treturn 0; // **not bold** \\(x\\)\n \t\tx;\n}"));
 }
 
 // A bubble is as wide as its longest line, unless the text wraps.

@@ -71,6 +71,10 @@ TEST(MarkdownBlocksTest, BlocksKeepTheirInlineSourceAsWritten) {
         // Code keeps every character; formula and markup steps never see it.
         {"```python\nx = a**2 \\(y\\)\n\n  z\n```", {"Code (python) x = a**2 \\(y\\)\n\n  z"}},
         {"- step:\n  ```sh\n  ls\n  ```", {"P list1 [•] step:", "Code list1 (sh) ls"}},
+        // Tabs stay tabs; a tab that a list's indentation cuts into leaves
+        // the columns after the cut, as spaces.
+        {"```make\nall:\n\tcc -o x x.c\n```", {"Code (make) all:\n\tcc -o x x.c"}},
+        {"- x\n  ```\n  \ty\n  ```", {"P list1 [•] x", "Code list1   y"}},
         // An open fence is code already; a closing fence half arrived is not.
         {"```js\nlet a", {"Code (js) let a"}},
         {"```js\nlet a\n\n", {"Code (js) let a\n"}},
