@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QTextTable>
 
 #include <algorithm>
@@ -193,8 +194,12 @@ void MarkdownDocument::writeCode(QTextDocument& document, const MarkdownBlock& b
                                  const Look& look) {
     document.clear();
     const QString& code = block.text;
+    const QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QTextOption option = document.defaultTextOption();
+    option.setTabStopDistance(QFontMetricsF(monospace).horizontalAdvance(u' ') * 4);
+    document.setDefaultTextOption(option);
     QTextCharFormat plain;
-    plain.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    plain.setFont(monospace);
     plain.setForeground(look.text);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
