@@ -737,5 +737,9 @@
         <source>Copy Code</source>
         <translation>Copy Code</translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
 </context>
 </TS>

@@ -180,6 +180,10 @@ void ChatComposerView::buildInputRow() {
     m_sendButton = makeSymbolButton(QStringLiteral("arrow.up.circle.fill"), sendSymbolSize,
                                     Localizable::tr("Send"), m_inputContainerView);
     connect(m_sendButton, &QToolButton::clicked, this, &ChatComposerView::sendButtonTapped);
+    m_stopButton = makeSymbolButton(QStringLiteral("stop.circle.fill"), sendSymbolSize,
+                                    Localizable::tr("Stop"), m_inputContainerView);
+    m_stopButton->hide();
+    connect(m_stopButton, &QToolButton::clicked, this, &ChatComposerView::stopButtonTapped);
 
     m_inputTextView = new QPlainTextEdit(m_inputContainerView);
     m_inputTextView->setObjectName(QStringLiteral("inputTextView"));
@@ -213,6 +217,7 @@ void ChatComposerView::buildInputRow() {
     row->addWidget(m_attachImageButton, 0, Qt::AlignBottom);
     row->addWidget(m_inputTextView, 1);
     row->addWidget(m_sendButton, 0, Qt::AlignBottom);
+    row->addWidget(m_stopButton, 0, Qt::AlignBottom);
 }
 
 QWidget* ChatComposerView::inputContainerView() const {
@@ -233,6 +238,10 @@ QLabel* ChatComposerView::placeholderLabel() const {
 
 QToolButton* ChatComposerView::sendButton() const {
     return m_sendButton;
+}
+
+QToolButton* ChatComposerView::stopButton() const {
+    return m_stopButton;
 }
 
 QWidget* ChatComposerView::imagePreviewContainer() const {
@@ -261,6 +270,11 @@ void ChatComposerView::setText(const QString& text) {
 
 void ChatComposerView::setSendEnabled(bool enabled) {
     m_sendButton->setEnabled(enabled);
+}
+
+void ChatComposerView::setStopShown(bool shown) {
+    m_sendButton->setVisible(!shown);
+    m_stopButton->setVisible(shown);
 }
 
 void ChatComposerView::setPreviewImages(const std::vector<QImage>& pictures) {
@@ -362,6 +376,11 @@ void ChatComposerView::placePlaceholder() {
 }
 
 bool ChatComposerView::handleKeyPress(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        m_stopButton->isVisibleTo(this)) {
+        emit stopButtonTapped();
+        return true;
+    }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;

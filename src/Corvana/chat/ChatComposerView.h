@@ -35,6 +35,7 @@ public:
     QPlainTextEdit* inputTextView() const;
     QLabel* placeholderLabel() const;
     QToolButton* sendButton() const;
+    QToolButton* stopButton() const;
     QWidget* imagePreviewContainer() const;
     QScrollArea* imagePreviewScrollView() const;
     QWidget* imagePreviewStackView() const;
@@ -45,6 +46,8 @@ public:
     // Puts text into the text view, as if typed.
     void setText(const QString& text);
     void setSendEnabled(bool enabled);
+    // The stop button in the send button's place, while an answer arrives.
+    void setStopShown(bool shown);
     // Shows one thumbnail with a remove button per picture; hidden when none.
     void setPreviewImages(const std::vector<QImage>& pictures);
     // The remove buttons of the thumbnails, in picture order.
@@ -56,6 +59,8 @@ public:
 signals:
     // Also Enter in the text view while sending is enabled (Shift+Enter: new line).
     void sendButtonTapped();
+    // Also Escape in the text view while the stop button is shown.
+    void stopButtonTapped();
     void attachImageTapped();
     void removeImageTapped(int position);
     // The text changed, by typing or by clearText().
@@ -90,6 +95,7 @@ private:
     QPlainTextEdit* m_inputTextView = nullptr;
     QLabel* m_placeholderLabel = nullptr;
     QToolButton* m_sendButton = nullptr;
+    QToolButton* m_stopButton = nullptr;
     QVariantAnimation* m_textHeightAnimation = nullptr;
     QVariantAnimation* m_previewHeightAnimation = nullptr;
     int m_maximumContentWidth = QWIDGETSIZE_MAX;

@@ -119,6 +119,27 @@ void ChatTurn::stop() {
     end();
 }
 
+void ChatTurn::stopKeepingAnswer() {
+    if (m_over)
+        return;
+    if (m_streamingService)
+        m_streamingService->cancel();
+    const Chat* chat = m_store.chat(m_chatId);
+    const QString text =
+        chat && !chat->messages.empty() ? chat->messages.back().response : QString();
+    if (text.isEmpty() && m_generatedImages.isEmpty()) {
+        m_store.failLastMessage(m_chatId);
+        emit stoppedUnanswered();
+    } else {
+        m_store.completeLastMessage(
+            m_chatId, text, std::nullopt,
+            std::vector<QByteArray>(m_generatedImages.begin(), m_generatedImages.end()));
+        qCInfo(lcChat).noquote() << QStringLiteral("[CHAT] Answer stopped and saved");
+        emit completed(text);
+    }
+    end();
+}
+
 void ChatTurn::end() {
     m_over = true;
     if (m_streamingService) {

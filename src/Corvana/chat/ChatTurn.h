@@ -42,6 +42,12 @@ public:
     // a failure but without a report: the app is quitting.
     void stop();
 
+    // The user's stop: ends the transfer and keeps what has arrived as the
+    // answer, stored as a finished one without a response id, and reported
+    // as completed. When nothing has arrived yet, the question stays
+    // unanswered, reported as stoppedUnanswered.
+    void stopKeepingAnswer();
+
     // OpenAIStreamingDelegate
     void streamingDidReceiveText(const QString& text) override;
     void streamingDidReceiveGeneratedImage(const QString& picture) override;
@@ -54,7 +60,8 @@ signals:
     void generatedImageReceived();
     void completed(const QString& text);
     void failed();
-    // After completed, failed, or the chat's removal.
+    void stoppedUnanswered();
+    // After completed, failed, stoppedUnanswered, or the chat's removal.
     void finished();
 
 private:

@@ -110,6 +110,8 @@ void ProgrammaticChatViewController::viewDidLoad() {
     m_composerView->show();
     connect(m_composerView, &ChatComposerView::sendButtonTapped, this,
             &ProgrammaticChatViewController::sendButtonTapped);
+    connect(m_composerView, &ChatComposerView::stopButtonTapped, this,
+            &ProgrammaticChatViewController::stopTapped);
     connect(m_composerView, &ChatComposerView::attachImageTapped, this,
             &ProgrammaticChatViewController::attachImageTapped);
     connect(m_composerView, &ChatComposerView::removeImageTapped, this,
@@ -293,11 +295,14 @@ void ProgrammaticChatViewController::attach(ChatTurn* turn) {
         return;
     m_turn = turn;
     m_composerView->setSendEnabled(false);
+    m_composerView->setStopShown(true);
     connect(turn, &ChatTurn::textReceived, this, &ProgrammaticChatViewController::turnReceivedText);
     connect(turn, &ChatTurn::generatedImageReceived, this,
             &ProgrammaticChatViewController::turnReceivedPicture);
     connect(turn, &ChatTurn::completed, this, &ProgrammaticChatViewController::turnCompleted);
     connect(turn, &ChatTurn::failed, this, &ProgrammaticChatViewController::turnFailed);
+    connect(turn, &ChatTurn::stoppedUnanswered, this,
+            &ProgrammaticChatViewController::keepQuestionUnanswered);
 }
 
 void ProgrammaticChatViewController::detachTurn() {
@@ -348,9 +353,9 @@ void ProgrammaticChatViewController::turnCompleted(const QString& text) {
         answer.isStreaming = false;
         ++answer.version;
         m_collectionView->applyMessageChanges(false);
-        // The finished answer is drawn as styled text, whose height differs from
-        // the plain text it replaces: measure it again on the next turn of the
-        // event loop, then settle the list and bring its end into view.
+        // The finished answer gets its action row and is set once more as a
+        // whole: measure it again on the next turn of the event loop, then
+        // settle the list and bring its end into view.
         QTimer::singleShot(0, m_collectionView, [list = m_collectionView] {
             list->invalidateLayout();
             QTimer::singleShot(0, list, [list] {
@@ -364,6 +369,12 @@ void ProgrammaticChatViewController::turnCompleted(const QString& text) {
 }
 
 void ProgrammaticChatViewController::turnFailed() {
+    keepQuestionUnanswered();
+    showAlert(this, Localizable::tr("Error"),
+              Localizable::tr("Failed to get response. Please try again."));
+}
+
+void ProgrammaticChatViewController::keepQuestionUnanswered() {
     stopPendingRedraw();
     if (lastBubbleIsAnswer() && m_messages.back().isStreaming) {
         // The question stays, marked as unanswered, with Retry.
@@ -377,8 +388,11 @@ void ProgrammaticChatViewController::turnFailed() {
     endTurn();
     if (m_composerView->text().isEmpty())
         m_composerView->setText(m_lastRequestText);
-    showAlert(this, Localizable::tr("Error"),
-              Localizable::tr("Failed to get response. Please try again."));
+}
+
+void ProgrammaticChatViewController::stopTapped() {
+    if (m_turn)
+        m_turn->stopKeepingAnswer();
 }
 
 void ProgrammaticChatViewController::stopPendingRedraw() {
@@ -388,6 +402,7 @@ void ProgrammaticChatViewController::stopPendingRedraw() {
 
 void ProgrammaticChatViewController::endTurn() {
     detachTurn();
+    m_composerView->setStopShown(false);
     m_composerView->setSendEnabled(true);
 }
 
@@ -405,8 +420,10 @@ void ProgrammaticChatViewController::viewWillDisappear(bool animated) {
 void ProgrammaticChatViewController::chatRemoved() {
     detachTurn();
     stopPendingRedraw();
-    if (m_composerView)
+    if (m_composerView) {
+        m_composerView->setStopShown(false);
         m_composerView->setSendEnabled(false);
+    }
     NavigationController* navigation = navigationController();
     if (navigation && navigation->topViewController() == this)
         navigation->popViewController(true);

@@ -70,6 +70,9 @@ public:
     void sendMessage(const QString& text, const std::vector<QImage>& pictures);
     // The composer's events.
     void sendButtonTapped();
+    // The stop button or Escape while an answer arrives: what has arrived
+    // is kept as the answer.
+    void stopTapped();
     void attachImageTapped();
     // The picture picker's result: the pictures are appended to the selection.
     void imagePickerDidFinish(const std::vector<QImage>& pictures);
@@ -129,6 +132,9 @@ private:
     void turnReceivedPicture();
     void turnCompleted(const QString& text);
     void turnFailed();
+    // The question is marked unanswered, with Retry, and goes back into an
+    // empty composer.
+    void keepQuestionUnanswered();
     // Redraws the answer being received (at most once per throttle interval).
     void updateStreamingMessage();
     void stopPendingRedraw();

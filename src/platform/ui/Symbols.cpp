@@ -54,6 +54,7 @@ constexpr SymbolFile symbolFiles[] = {
     {"questionmark.circle", "regular/question"},
     {"questionmark.circle.fill", "fill/question-fill"},
     {"speaker.wave.2", "regular/speaker-high"},
+    {"stop.circle.fill", "fill/stop-circle-fill"},
     {"square.and.arrow.down", "regular/download-simple"},
     {"square.and.arrow.up", "regular/export"},
     {"star", "regular/star"},

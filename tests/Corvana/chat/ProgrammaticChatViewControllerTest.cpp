@@ -461,6 +461,61 @@ TEST_F(ChatScreenTest, ReportsAfterTheTurnCompletedChangeNothing) {
     EXPECT_EQ(lastAnswerCell()->responseText(), text("Done"));
 }
 
+// Stop (its button, or Escape in the composer) keeps what has arrived as the
+// answer, saved like a finished one but without a response id, so that the
+// next turn sends the history; the chat is usable at once.
+TEST_F(ChatScreenTest, StopKeepsTheTextSoFarAsTheAnswerAndTheNextTurnSendsTheHistory) {
+    ScriptedBackend::Response holding =
+        ScriptedBackend::stream({textEvent("Partial answer"), ": held\n\n"});
+    holding.chunkPause = std::chrono::hours(1);
+    backend.on(streamPath, holding);
+    open(addChat());
+    ChatComposerView* composer = screen->composerView();
+    screen->sendMessage(text("Question"), {});
+    ASSERT_TRUE(waitUntil([&] { return chat().messages[0].response == text("Partial answer"); }));
+    EXPECT_TRUE(composer->stopButton()->isVisible());
+    EXPECT_FALSE(composer->sendButton()->isVisible());
+
+    QTest::mouseClick(composer->stopButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen->requestIsRunning());
+    EXPECT_EQ(screen->turn(), nullptr);
+    ASSERT_EQ(chat().messages.size(), 1u);
+    EXPECT_EQ(chat().messages[0].response, text("Partial answer"));
+    EXPECT_EQ(chat().messages[0].messageId, 2);
+    EXPECT_FALSE(chat().messages[0].openaiResponseId.has_value());
+    EXPECT_FALSE(store.isAnswering(chat().chatId));
+    EXPECT_EQ(storedChats(), store.allChats());
+    EXPECT_EQ(screen->messages().back().text, text("Partial answer"));
+    EXPECT_FALSE(screen->messages().back().isStreaming);
+    EXPECT_TRUE(composer->sendButton()->isVisible());
+    EXPECT_TRUE(composer->sendButton()->isEnabled());
+    EXPECT_FALSE(composer->stopButton()->isVisible());
+    EXPECT_EQ(alert(), nullptr);
+
+    answerWith({textEvent("Next"), responseIdEvent("r2"), doneEvent});
+    screen->sendMessage(text("Go on"), {});
+    const QJsonObject next = streamBody(1);
+    EXPECT_FALSE(next.contains(text("previous_response_id")));
+    const QJsonArray input = next.value(text("input")).toArray();
+    ASSERT_GE(input.size(), 3);
+    EXPECT_EQ(input[input.size() - 2].toObject().value(text("role")).toString(), text("assistant"));
+    EXPECT_EQ(input[input.size() - 2].toObject().value(text("content")).toString(),
+              text("Partial answer"));
+    waitForTurnEnd();
+
+    // Escape before anything has arrived: the question stays unanswered,
+    // with Retry, and without an error.
+    answerNever();
+    screen->sendMessage(text("Another"), {});
+    ASSERT_TRUE(screen->requestIsRunning());
+    QTest::keyClick(composer->inputTextView(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->requestIsRunning());
+    EXPECT_TRUE(screen->messages().back().isUnanswered);
+    EXPECT_EQ(composer->text(), text("Another"));
+    EXPECT_TRUE(chat().messages.back().response.isEmpty());
+    EXPECT_EQ(alert(), nullptr);
+}
+
 TEST_F(ChatScreenTest, AFailedQuestionStaysUnansweredWithRetryAndIsSavedWithoutItsPartialAnswer) {
     configuration.stallTimeout = std::chrono::milliseconds(300);
     ScriptedBackend::Response stalling =
