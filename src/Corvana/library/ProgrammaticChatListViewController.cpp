@@ -223,12 +223,13 @@ QMenu* ProgrammaticChatListViewController::rowActionsMenu(int row) {
     const std::optional<std::int64_t> chatId = chatIdAt(row);
     if (!chatId)
         return nullptr;
+    // As desktop menus go, the destructive action comes last.
     auto* menu = new QMenu(this);
-    menu->addAction(Symbols::icon(QStringLiteral("trash.fill"), SystemColors::red()),
-                    Localizable::tr("Delete"), this, [this, id = *chatId] { confirmDeletion(id); });
     menu->addAction(Symbols::icon(QStringLiteral("pencil"), SystemColors::blue()),
                     Localizable::tr("Rename"), this,
                     [this, id = *chatId] { showRenameDialog(id); });
+    menu->addAction(Symbols::icon(QStringLiteral("trash.fill"), SystemColors::red()),
+                    Localizable::tr("Delete"), this, [this, id = *chatId] { confirmDeletion(id); });
     // Deleted once the event loop is back, after the chosen action has run.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     return menu;

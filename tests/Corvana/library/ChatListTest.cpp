@@ -322,18 +322,18 @@ TEST_F(ChatListTest, TheRowMenuOffersDeleteThenRenameForTheClickedRow) {
     EXPECT_TRUE(cell(1)->isSelected());
     const QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions.at(0)->text(), text("Delete"));
-    EXPECT_EQ(actions.at(1)->text(), text("Rename"));
+    EXPECT_EQ(actions.at(0)->text(), text("Rename"));
+    EXPECT_EQ(actions.at(1)->text(), text("Delete"));
 
     menu->hide();
-    actions.at(1)->trigger();
+    actions.at(0)->trigger();
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->alertTitle(), text("Rename Chat"));
     EXPECT_EQ(alert()->textFields().first()->text(), text("Second"));
     press("Cancel");
 
     QMenu* deleteMenu = screen->rowActionsMenu(0);
-    deleteMenu->actions().at(0)->trigger();
+    deleteMenu->actions().at(1)->trigger();
     press("Delete");
     ASSERT_EQ(store.allChats().size(), 1U);
     EXPECT_EQ(store.allChats().front().chatId, 2);
