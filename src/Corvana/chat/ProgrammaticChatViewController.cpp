@@ -76,7 +76,16 @@ ProgrammaticChatViewController::ProgrammaticChatViewController(ChatStore& store,
             [this](ChatStore::Change change, std::int64_t changedId) {
                 if (change == ChatStore::Change::Removed && changedId == chatId)
                     chatRemoved();
+                else if (changedId == chatId)
+                    updateWindowTitle();
             });
+}
+
+// The window shows the chat's title (the navigation bar keeps the app's).
+void ProgrammaticChatViewController::updateWindowTitle() {
+    const Chat* chat = currentChat();
+    const std::optional<QString> title = chat ? ChatStore::displayTitle(*chat) : std::nullopt;
+    setWindowTitle(title ? title->simplified() : QString());
 }
 
 ProgrammaticChatViewController::~ProgrammaticChatViewController() = default;
@@ -156,6 +165,7 @@ void ProgrammaticChatViewController::updateModelTitle() {
 
 void ProgrammaticChatViewController::loadChat() {
     m_messages.clear();
+    updateWindowTitle();
     if (const Chat* chat = currentChat()) {
         if (const auto model = modelFromRawValue(chat->lastUsedModel.value_or(QString()))) {
             GlobalSettings::setSelectedModel(*model);

@@ -135,6 +135,7 @@ private:
     // The question is marked unanswered, with Retry, and goes back into an
     // empty composer.
     void keepQuestionUnanswered();
+    void updateWindowTitle();
     // Redraws the answer being received (at most once per throttle interval).
     void updateStreamingMessage();
     void stopPendingRedraw();

@@ -17,7 +17,9 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
     , m_defaults(defaults)
     , m_tabBarViewController(new AITabBarViewController(store))
     , m_navigationController(new NavigationController(m_tabBarViewController, this)) {
-    setWindowTitle(QStringLiteral("Corvana"));
+    setWindowTitle(appName);
+    connect(m_navigationController, &NavigationController::topViewControllerChanged, this,
+            &MainWindow::followTop);
     setMinimumSize(minimumWindowSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,6 +31,18 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
 // they disappear (and act on it) while the window is still whole.
 MainWindow::~MainWindow() {
     hide();
+}
+
+// The window is named after what its top screen shows (a chat: its title).
+void MainWindow::followTop(ViewController* top) {
+    disconnect(m_topTitleConnection);
+    const auto retitle = [this, top] {
+        const QString shown = top ? top->windowTitle() : QString();
+        setWindowTitle(shown.isEmpty() ? appName : shown + QStringLiteral(" — ") + appName);
+    };
+    if (top)
+        m_topTitleConnection = connect(top, &QWidget::windowTitleChanged, this, retitle);
+    retitle();
 }
 
 QRect MainWindow::firstTimeGeometry(const QRect& availableArea) {

@@ -14,6 +14,7 @@ class AITabBarViewController;
 class ChatStore;
 class DefaultsStore;
 class NavigationController;
+class ViewController;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     static inline const QString geometryKey = QStringLiteral("mainWindowGeometry");
     static constexpr QSize firstTimeSize{480, 860};
     static constexpr QSize minimumWindowSize{360, 520};
+    static inline const QString appName = QStringLiteral("Corvana");
 
     // Stores its geometry in the standard defaults store.
     explicit MainWindow(ChatStore& store, QWidget* parent = nullptr);
@@ -40,8 +42,10 @@ protected:
 
 private:
     void restoreStoredGeometry();
+    void followTop(ViewController* top);
 
     DefaultsStore& m_defaults;
     AITabBarViewController* m_tabBarViewController;
     NavigationController* m_navigationController;
+    QMetaObject::Connection m_topTitleConnection;
 };

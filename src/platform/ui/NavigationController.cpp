@@ -204,6 +204,7 @@ void NavigationController::followTop() {
         connect(top, &ViewController::titleChanged, this, &NavigationController::updateBar);
     m_itemsConnection = connect(top, &ViewController::rightBarButtonItemsChanged, this,
                                 &NavigationController::updateBar);
+    emit topViewControllerChanged(top);
 }
 
 void NavigationController::updateBar() {

@@ -36,6 +36,12 @@ public:
 
     QList<ViewController*> viewControllers() const;
     ViewController* topViewController() const;
+
+signals:
+    // After every change of the stack (the same top included).
+    void topViewControllerChanged(ViewController* top);
+
+public:
     NavigationBar* navigationBar() const { return m_bar; }
 
 protected:

@@ -434,6 +434,25 @@ TEST_F(MainWindowTest, DeletingAChatWhileTheKeyboardAimsAtItLeavesNoScreenOnIt) 
     EXPECT_TRUE(store.allChats().empty());
 }
 
+// The window is named after the chat it shows, and follows its title.
+TEST_F(MainWindowTest, TheWindowTitleIsTheShownChatsTitle) {
+    Chat titled = chatWithOneExchange();
+    titled.title = text("Comets  and\ntails");
+    const std::int64_t chatId = store.appendChat(titled);
+    open();
+    EXPECT_EQ(window->windowTitle(), text("Corvana"));
+    ASSERT_NE(tabs()->openChat(chatId), nullptr);
+    EXPECT_EQ(window->windowTitle(), text("Comets and tails — Corvana"));
+    store.renameChat(chatId, text("Meteors"));
+    EXPECT_EQ(window->windowTitle(), text("Meteors — Corvana"));
+    navigation()->popViewController(false);
+    EXPECT_EQ(window->windowTitle(), text("Corvana"));
+    // A new chat has no title until its first answer.
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_NE(pushedChat(), nullptr);
+    EXPECT_EQ(window->windowTitle(), text("Corvana"));
+}
+
 TEST_F(MainWindowTest, OpeningAnUnknownChatOpensNothing) {
     open();
     EXPECT_EQ(tabs()->openChat(1), nullptr);
