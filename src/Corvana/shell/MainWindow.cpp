@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(ChatStore& store, QWidget* parent)
@@ -20,6 +21,7 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
     setWindowTitle(appName);
     connect(m_navigationController, &NavigationController::topViewControllerChanged, this,
             &MainWindow::followTop);
+    addCloseShortcut();
     setMinimumSize(minimumWindowSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,6 +33,17 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
 // they disappear (and act on it) while the window is still whole.
 MainWindow::~MainWindow() {
     hide();
+}
+
+// Ctrl+W closes the screen above the tabs (the chat), unless something is
+// presented over it.
+void MainWindow::addCloseShortcut() {
+    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(close, &QShortcut::activated, this, [this] {
+        ViewController* top = m_navigationController->topViewController();
+        if (top && top != m_tabBarViewController && !top->presentedViewController())
+            m_navigationController->popViewController(true);
+    });
 }
 
 // The window is named after what its top screen shows (a chat: its title).

@@ -43,6 +43,7 @@ protected:
 private:
     void restoreStoredGeometry();
     void followTop(ViewController* top);
+    void addCloseShortcut();
 
     DefaultsStore& m_defaults;
     AITabBarViewController* m_tabBarViewController;

@@ -453,6 +453,17 @@ TEST_F(MainWindowTest, TheWindowTitleIsTheShownChatsTitle) {
     EXPECT_EQ(window->windowTitle(), text("Corvana"));
 }
 
+TEST_F(MainWindowTest, ControlWClosesTheChatButNeverTheTabs) {
+    const std::int64_t chatId = store.appendChat(chatWithOneExchange());
+    open();
+    ASSERT_NE(tabs()->openChat(chatId), nullptr);
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return navigation()->topViewController() == tabs(); }));
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(navigation()->topViewController(), tabs());
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(MainWindowTest, OpeningAnUnknownChatOpensNothing) {
     open();
     EXPECT_EQ(tabs()->openChat(1), nullptr);
