@@ -1,6 +1,5 @@
 #include "rendering/InlineMarkdown.h"
 
-#include "platform/SystemColors.h"
 #include "rendering/TextPattern.h"
 #include "rendering/UtilityFunctions.h"
 
@@ -88,12 +87,8 @@ void linkAddresses(StyledText& styled) {
         const QUrl url(address, QUrl::StrictMode);
         if (!url.isValid() || !styled.attributesAt(match.start).link.isEmpty())
             continue;
-        replacements.append({match.start,
-                             match.length,
-                             address,
-                             {.foreground = SystemColors::blue(), .link = url, .underlineStyle = 1},
-                             address.size(),
-                             bracketed ? match.start + 1 : match.start});
+        replacements.append({match.start, match.length, address, UtilityFunctions::linkLook(url),
+                             address.size(), bracketed ? match.start + 1 : match.start});
     }
     styled.rewrite(replacements);
 }

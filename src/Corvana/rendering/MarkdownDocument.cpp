@@ -2,6 +2,7 @@
 
 #include "rendering/InlineMarkdown.h"
 #include "rendering/SyntaxHighlighter.h"
+#include "rendering/UtilityFunctions.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -23,19 +24,9 @@ constexpr int headingSpacing = 12;
 constexpr int tableCellPadding = 6;
 constexpr qreal widestTableColumn = 320;
 
+// A single "#" is the largest; the others as every answer sizes them.
 int headingPixelSize(int level) {
-    switch (level) {
-    case 1:
-        return 24;
-    case 2:
-        return 22;
-    case 3:
-        return 20;
-    case 4:
-        return 18;
-    default:
-        return 17;
-    }
+    return level == 1 ? 24 : UtilityFunctions::headingPixelSize(level);
 }
 
 InlineMarkdown::Look inlineLook(const MarkdownDocument::Look& look, const QColor& color) {

@@ -184,19 +184,6 @@ QFont boldFont(QFont font) {
     return font;
 }
 
-int headingPixelSize(qsizetype level) {
-    switch (level) {
-    case 2:
-        return 22;
-    case 3:
-        return 20;
-    case 4:
-        return 18;
-    default:
-        return 17;
-    }
-}
-
 // A link displays its label; a target that parses as a URL makes the label
 // a link in system blue, underlined; otherwise the target is dropped.
 QList<StyledText::Replacement> linkReplacements(const QString& text) {
@@ -206,8 +193,7 @@ QList<StyledText::Replacement> linkReplacements(const QString& text) {
         const QUrl url(match.groups.at(2), QUrl::StrictMode);
         AttributeChange change;
         if (url.isValid() && !url.isEmpty())
-            change = {
-                .foreground = SystemColors::blue(), .link = url, .underlineStyle = singleUnderline};
+            change = UtilityFunctions::linkLook(url);
         replacements.append({match.start, match.length, label, change, label.size()});
     }
     return replacements;
@@ -237,7 +223,7 @@ QList<StyledText::Replacement> headingReplacements(const QString& text, const QF
             std::find_if(words.cbegin(), words.cend(), [](QChar c) { return !c.isSpace(); }) -
             words.cbegin();
         QFont font = boldFont(bodyFont);
-        font.setPixelSize(headingPixelSize(match.groups.at(1).size()));
+        font.setPixelSize(UtilityFunctions::headingPixelSize(int(match.groups.at(1).size())));
         replacements.append({match.start, match.length, title + u'\n',
                              AttributeChange{.font = font}, title.size(),
                              match.start + match.length - words.size() + leadingSpace});
@@ -280,6 +266,23 @@ StyledText UtilityFunctions::formattedAttributedText(const QString& text, const 
     styled.rewrite(headingReplacements(styled.string(), bodyFont));
     styled.rewrite(ruleReplacements(styled.string()));
     return styled;
+}
+
+int UtilityFunctions::headingPixelSize(int level) {
+    switch (level) {
+    case 2:
+        return 22;
+    case 3:
+        return 20;
+    case 4:
+        return 18;
+    default:
+        return 17;
+    }
+}
+
+AttributeChange UtilityFunctions::linkLook(const QUrl& url) {
+    return {.foreground = SystemColors::blue(), .link = url, .underlineStyle = singleUnderline};
 }
 
 void UtilityFunctions::styleLinks(StyledText& styled) {

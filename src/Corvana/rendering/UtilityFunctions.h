@@ -27,6 +27,9 @@ public:
     // underlined; "**bold**" loses its markers in the bold body font.
     static void styleLinks(StyledText& styled);
     static void styleBold(StyledText& styled, const QFont& bodyFont);
+    // A heading's bold size by level (2 to 6), and a link's look.
+    static int headingPixelSize(int level);
+    static AttributeChange linkLook(const QUrl& url);
 
     // The answer as read aloud: formulas made readable, markup removed.
     static QString plainTextForSpeech(const QString& text);
