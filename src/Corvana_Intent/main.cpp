@@ -6,6 +6,7 @@
 #include "Corvana_Intent/IntentRequestServer.h"
 #include "platform/AppPaths.h"
 #include "platform/Logging.h"
+#include "shared/BackendExchange.h"
 
 #include <QCoreApplication>
 
@@ -26,10 +27,10 @@ int main(int argc, char** argv) {
     QObject::connect(&server, &IntentRequestServer::finished, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     const int status = QCoreApplication::exec();
-    // Replies that ended just before the input did (a time-out, say) are
-    // deleted through posted events: run them while the network objects
-    // still stand, so that nothing of theirs is left behind at exit.
+    // Replies that ended just before the input did (a time-out, say) are torn
+    // down by the network's own thread: close it while the application still
+    // stands, then run the deletions that were posted on the way out.
+    BackendExchange::closeNetwork();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
     return status;
 }

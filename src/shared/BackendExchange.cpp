@@ -13,6 +13,8 @@
 
 namespace {
 
+QPointer<QNetworkAccessManager> sharedNetwork;
+
 // Qt reports HTTP error statuses as reply errors too; those are answers.
 bool isStatusError(QNetworkReply::NetworkError error) {
     return (error >= QNetworkReply::ContentAccessDenied &&
@@ -63,10 +65,13 @@ bool failedAsExchange(const QNetworkReply& reply) {
 }
 
 QNetworkAccessManager& network() {
-    static QPointer<QNetworkAccessManager> shared;
-    if (!shared)
-        shared = new QNetworkAccessManager(QCoreApplication::instance());
-    return *shared;
+    if (!sharedNetwork)
+        sharedNetwork = new QNetworkAccessManager(QCoreApplication::instance());
+    return *sharedNetwork;
+}
+
+void closeNetwork() {
+    delete sharedNetwork;
 }
 
 void sendEmpty(QNetworkAccessManager& network, Method method, const QUrl& url,

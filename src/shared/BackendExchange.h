@@ -34,6 +34,11 @@ bool failedAsExchange(const QNetworkReply& reply);
 // application object (main thread only).
 QNetworkAccessManager& network();
 
+// Deletes the process's network access manager, if there is one, with its
+// replies and its thread; for a program's last moments while its application
+// object still stands, so that nothing in flight is left behind at exit.
+void closeNetwork();
+
 // Sends a request without a body and without extra headers.
 void sendEmpty(QNetworkAccessManager& network, Method method, const QUrl& url,
                std::function<void(const Result&)> completion);

@@ -135,7 +135,7 @@ protected:
         process.closeWriteChannel();
         EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 
     static QJsonObject answerOf(const QByteArray& answerLine) {
