@@ -272,24 +272,35 @@ void ChatStore::setFavorite(std::size_t chatIndex, std::size_t messagePosition, 
     if (on) {
         m_favorites.push_back({message.request, message.response, chat.chatId, message.messageId});
     } else {
-        // From the back, so that each announced index is right when it is read.
-        for (std::size_t index = m_favorites.size(); index-- > 0;) {
-            const Favorite& favorite = m_favorites[index];
-            if (favorite.originChatId == chat.chatId &&
-                favorite.originMessageId == message.messageId) {
-                m_favorites.erase(m_favorites.begin() + static_cast<std::ptrdiff_t>(index));
-                removed.push_back(index);
-            }
-        }
+        removed = eraseFavorites(chat.chatId,
+                                 [&message](std::int64_t id) { return id == message.messageId; });
     }
     message.isFavorite = on;
     saveFavorites();
     saveChats();
     if (on)
         emit favoritesChanged(Change::Added, m_favorites.size() - 1);
+    announceRemovedFavorites(removed);
+    emit chatsChanged(Change::Updated, chat.chatId);
+}
+
+std::vector<std::size_t>
+ChatStore::eraseFavorites(std::int64_t chatId, const std::function<bool(std::int64_t)>& matches) {
+    std::vector<std::size_t> removed;
+    // From the back, so that each announced index is right when it is read.
+    for (std::size_t index = m_favorites.size(); index-- > 0;) {
+        const Favorite& favorite = m_favorites[index];
+        if (favorite.originChatId == chatId && matches(favorite.originMessageId)) {
+            m_favorites.erase(m_favorites.begin() + static_cast<std::ptrdiff_t>(index));
+            removed.push_back(index);
+        }
+    }
+    return removed;
+}
+
+void ChatStore::announceRemovedFavorites(const std::vector<std::size_t>& removed) {
     for (const std::size_t index : removed)
         emit favoritesChanged(Change::Removed, index);
-    emit chatsChanged(Change::Updated, chat.chatId);
 }
 
 void ChatStore::removeFavorite(std::size_t favoriteIndex) {
@@ -406,6 +417,33 @@ bool ChatStore::isAnswering(std::int64_t chatId) const {
 bool ChatStore::isUnanswered(const ChatMessage& message) {
     return message.response.isEmpty() &&
            message.generatedImageFileNames.value_or(QStringList()).isEmpty();
+}
+
+bool ChatStore::dropMessages(std::int64_t chatId, std::size_t fromPosition) {
+    Chat* chat = mutableChat(chatId);
+    if (!chat || fromPosition >= chat->messages.size() || isAnswering(chatId))
+        return false;
+    const auto first = chat->messages.begin() + static_cast<std::ptrdiff_t>(fromPosition);
+    std::set<std::int64_t> droppedIds;
+    const QString folder = chatImagesDirectory();
+    for (auto message = first; message != chat->messages.end(); ++message) {
+        droppedIds.insert(message->messageId);
+        removeFiles(folder, message->imageFileNames);
+        removeFiles(folder, message->generatedImageFileNames);
+    }
+    chat->messages.erase(first, chat->messages.end());
+    // A favourite names its message by id: one still carried by a kept
+    // message (stored data may repeat ids) stays.
+    for (const ChatMessage& kept : chat->messages)
+        droppedIds.erase(kept.messageId);
+    const std::vector<std::size_t> removed =
+        eraseFavorites(chatId, [&droppedIds](std::int64_t id) { return droppedIds.contains(id); });
+    if (!removed.empty())
+        saveFavorites();
+    saveChats();
+    announceRemovedFavorites(removed);
+    emit chatsChanged(Change::Updated, chatId);
+    return true;
 }
 
 void ChatStore::renameChat(std::int64_t chatId, const QString& title) {

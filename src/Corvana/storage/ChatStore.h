@@ -100,6 +100,11 @@ public:
     bool isAnswering(std::int64_t chatId) const;
     // A message whose answer failed or never came.
     static bool isUnanswered(const ChatMessage& message);
+    // Drops the chat's messages from that position on, with their picture
+    // files and the favourites starred from them, and saves both; what comes
+    // before keeps its ids. Refused (false) for an unknown chat, a position
+    // past the last message, or while an answer is arriving.
+    bool dropMessages(std::int64_t chatId, std::size_t fromPosition);
     // Sets the title to the trimmed text and saves; an empty text is ignored.
     void renameChat(std::int64_t chatId, const QString& title);
     // Deletes the chat's picture files and the chat, and saves the chats. Its
@@ -149,6 +154,11 @@ private:
     // The chats as a save writes them: an answer still arriving is left out.
     std::vector<Chat> chatsToSave() const;
     void eraseChat(std::int64_t chatId);
+    // Removes the favourites starred from the chat's messages that match;
+    // the removed indexes, from the back, as they are announced.
+    std::vector<std::size_t> eraseFavorites(std::int64_t chatId,
+                                            const std::function<bool(std::int64_t)>& matches);
+    void announceRemovedFavorites(const std::vector<std::size_t>& removed);
     QStringList saveImages(ImageKind kind, const std::vector<QByteArray>& images,
                            std::int64_t chatId, std::int64_t messageId);
     // Takes the chats' snapshot and hands it to the defaults store.

@@ -25,6 +25,8 @@ struct SymbolFile {
 // in ".fill" take the filled weight, the others the regular (outline) one.
 constexpr SymbolFile symbolFiles[] = {
     {"ant.fill", "fill/bug-fill"},
+    {"arrow.clockwise", "regular/arrow-clockwise"},
+    {"arrow.down", "regular/arrow-down"},
     {"arrow.right.circle.fill", "fill/arrow-circle-right-fill"},
     {"arrow.up.circle.fill", "fill/arrow-circle-up-fill"},
     {"arrow.up.left.and.arrow.down.right", "regular/arrows-out-simple"},

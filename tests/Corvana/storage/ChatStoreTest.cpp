@@ -532,3 +532,57 @@ TEST_F(ChatStoreTest, FavouriteChangesAreAnnouncedByIndex) {
     EXPECT_TRUE(store.allFavorites().empty());
     EXPECT_EQ(storedRecords<Favorite>(favoritesKey), std::vector<Favorite>{});
 }
+
+TEST_F(ChatStoreTest, DroppingMessagesTakesTheirPicturesAndFavouritesAndKeepsTheRest) {
+    const auto touch = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    for (const char* name : {"kept.jpg", "asked.jpg", "drawn.png"})
+        ASSERT_TRUE(touch(imagesFolder() + QLatin1Char('/') + QLatin1String(name)));
+    ChatMessage kept = message(1, QStringLiteral("q1"), QStringLiteral("a1"));
+    kept.imageFileNames = {QStringLiteral("kept.jpg")};
+    ChatMessage asked = message(2, QStringLiteral("q2"), QStringLiteral("a2"));
+    asked.imageFileNames = {QStringLiteral("asked.jpg")};
+    ChatMessage drawn = message(3, QStringLiteral("q3"), QStringLiteral("a3"));
+    drawn.generatedImageFileNames = {QStringLiteral("drawn.png")};
+    // Stored data may repeat an id: the favourite of a kept message with it stays.
+    ChatMessage repeated = message(1, QStringLiteral("q4"), QStringLiteral("a4"));
+    addChats(store, {chat(5, {kept, asked, drawn, repeated}),
+                     chat(6, {message(2, QStringLiteral("other"), QStringLiteral("x"))})});
+    store.setFavorite(0, 0, true); // id 1, kept
+    store.setFavorite(0, 2, true); // id 3, dropped
+    store.setFavorite(1, 0, true); // id 2 of another chat
+    store.setFavorite(0, 1, true); // id 2, dropped
+    QList<std::pair<ChatStore::Change, std::size_t>> favourites;
+    QObject::connect(&store, &ChatStore::favoritesChanged, &store,
+                     [&](ChatStore::Change change, std::size_t index) {
+                         favourites.append({change, index});
+                     });
+
+    ASSERT_TRUE(store.dropMessages(5, 1));
+    const Chat& changed = store.allChats()[0];
+    ASSERT_EQ(changed.messages.size(), 1u);
+    EXPECT_EQ(changed.messages[0].request, QStringLiteral("q1"));
+    EXPECT_EQ(changed.messages[0].messageId, 1);
+    EXPECT_EQ(store.allFavorites(),
+              (std::vector<Favorite>{{QStringLiteral("q1"), QStringLiteral("a1"), 5, 1},
+                                     {QStringLiteral("other"), QStringLiteral("x"), 6, 2}}));
+    EXPECT_EQ(favourites, (QList<std::pair<ChatStore::Change, std::size_t>>{
+                              {ChatStore::Change::Removed, 3}, {ChatStore::Change::Removed, 1}}));
+    EXPECT_TRUE(QFile::exists(imagesFolder() + QStringLiteral("/kept.jpg")));
+    EXPECT_FALSE(QFile::exists(imagesFolder() + QStringLiteral("/asked.jpg")));
+    EXPECT_FALSE(QFile::exists(imagesFolder() + QStringLiteral("/drawn.png")));
+    EXPECT_EQ(storedRecords<Chat>(chatsKey), store.allChats());
+    EXPECT_EQ(storedRecords<Favorite>(favoritesKey), store.allFavorites());
+    // The next question takes the next free id after what is kept.
+    EXPECT_EQ(store.nextMessageId(0), 2);
+
+    // Refused: an unknown chat, a position past the end, an answer arriving.
+    EXPECT_FALSE(store.dropMessages(7, 0));
+    EXPECT_FALSE(store.dropMessages(5, 1));
+    store.appendMessage(6, QStringLiteral("asking"), {}, QStringLiteral("gpt-5.2"));
+    EXPECT_FALSE(store.dropMessages(6, 0));
+    EXPECT_EQ(store.allChats()[1].messages.size(), 2u);
+}
