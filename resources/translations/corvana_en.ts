@@ -741,5 +741,36 @@
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>Regenerate</source>
+        <translation>Regenerate</translation>
+    </message>
+    <message>
+        <source>Editing your question</source>
+        <translation>Editing your question</translation>
+    </message>
+    <message>
+        <source>Cancel editing (Esc)</source>
+        <translation>Cancel editing (Esc)</translation>
+    </message>
+    <message>
+        <source>Replace this question?</source>
+        <translation>Replace this question?</translation>
+    </message>
+    <message numerus="yes">
+        <source>The %n question(s) after it and their answers will be removed.</source>
+        <translation>
+            <numerusform>The question after it and its answer will be removed.</numerusform>
+            <numerusform>The %n questions after it and their answers will be removed.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
 </context>
 </TS>

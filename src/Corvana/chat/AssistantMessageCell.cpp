@@ -36,6 +36,8 @@ AssistantMessageCell::AssistantMessageCell(QWidget* parent)
                                    Localizable::tr("Zoom")))
     , m_shareButton(
           addActionButton(QStringLiteral("square.and.arrow.up"), Localizable::tr("Share")))
+    , m_regenerateButton(
+          addActionButton(QStringLiteral("arrow.clockwise"), Localizable::tr("Regenerate")))
     , m_moreButton(addActionButton(QStringLiteral("ellipsis.circle"), Localizable::tr("More")))
     , m_moreMenu(new QMenu(m_moreButton)) {
     m_generatedImagesStackView->setObjectName(QStringLiteral("generatedImagesStackView"));
@@ -58,6 +60,11 @@ AssistantMessageCell::AssistantMessageCell(QWidget* parent)
     connect(m_speakButton, &ActionButton::clicked, this, &AssistantMessageCell::speakTapped);
     connect(m_zoomButton, &ActionButton::clicked, this, &AssistantMessageCell::zoomTapped);
     connect(m_shareButton, &ActionButton::clicked, this, &AssistantMessageCell::shareTapped);
+    m_regenerateButton->hide();
+    connect(m_regenerateButton, &ActionButton::clicked, this, [this] {
+        if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
+            receiver->regenerateAnswer(indexPath());
+    });
     connect(m_moreButton, &ActionButton::clicked, this, [this] {
         m_moreMenu->popup(m_moreButton->mapToGlobal(QPoint(0, m_moreButton->height())));
     });
@@ -88,6 +95,10 @@ void AssistantMessageCell::configure(const QString& text, bool isStreaming,
     }
     setActionsVisible(!isStreaming);
     contentChanged();
+}
+
+void AssistantMessageCell::setRegenerateShown(bool shown) {
+    m_regenerateButton->setVisible(shown);
 }
 
 void AssistantMessageCell::showIndicatorWhileWaiting() {
@@ -131,6 +142,7 @@ void AssistantMessageCell::prepareForReuse() {
     m_responseText.clear();
     m_messageLabel->clear();
     setActionsVisible(true);
+    m_regenerateButton->hide();
     m_isFavorite = false;
     updateFavoriteButton();
     m_generatedImageDataArray.clear();

@@ -62,7 +62,10 @@ public:
     ActionButton* speakButton() const { return m_speakButton; }
     ActionButton* zoomButton() const { return m_zoomButton; }
     ActionButton* shareButton() const { return m_shareButton; }
+    ActionButton* regenerateButton() const { return m_regenerateButton; }
     ActionButton* moreButton() const { return m_moreButton; }
+    // Only the chat's last answer offers to be asked again.
+    void setRegenerateShown(bool shown);
     QMenu* moreMenu() const { return m_moreMenu; }
 
     // Stops and hides both indicators, clears the text, shows the actions,
@@ -115,6 +118,7 @@ private:
     ActionButton* m_speakButton;
     ActionButton* m_zoomButton;
     ActionButton* m_shareButton;
+    ActionButton* m_regenerateButton;
     ActionButton* m_moreButton;
     QMenu* m_moreMenu;
 };

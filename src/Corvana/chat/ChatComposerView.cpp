@@ -118,12 +118,14 @@ ChatComposerView::ChatComposerView(QWidget* parent)
     , m_previewHeightAnimation(new QVariantAnimation(this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     buildPreviewStrip();
+    buildEditingBar();
     buildInputRow();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_imagePreviewContainer);
+    layout->addWidget(m_editingBar);
     layout->addWidget(m_inputContainerView);
 
     connect(m_textHeightAnimation, &QVariantAnimation::valueChanged, this,
@@ -166,6 +168,39 @@ void ChatComposerView::buildPreviewStrip() {
     auto* layout = new QVBoxLayout(m_imagePreviewContainer);
     layout->setContentsMargins(0, rowMargin, 0, 0);
     layout->addWidget(m_imagePreviewScrollView);
+}
+
+void ChatComposerView::buildEditingBar() {
+    m_editingBar = new QWidget(this);
+    m_editingBar->setObjectName(QStringLiteral("editingBar"));
+    auto* label = new QLabel(Localizable::tr("Editing your question"), m_editingBar);
+    QPalette secondary = label->palette();
+    secondary.setColor(QPalette::WindowText, SystemColors::grey());
+    label->setPalette(secondary);
+    auto* cancel = new QToolButton(m_editingBar);
+    cancel->setObjectName(QStringLiteral("cancelEditingButton"));
+    cancel->setText(Localizable::tr("Cancel"));
+    cancel->setAutoRaise(true);
+    cancel->setCursor(Qt::PointingHandCursor);
+    cancel->setToolTip(Localizable::tr("Cancel editing (Esc)"));
+    QPalette action = cancel->palette();
+    action.setColor(QPalette::ButtonText, SystemColors::blue());
+    cancel->setPalette(action);
+    connect(cancel, &QToolButton::clicked, this, &ChatComposerView::cancelEditingTapped);
+    auto* row = new QHBoxLayout(m_editingBar);
+    row->setContentsMargins(sideMargin + textSidePadding, rowMargin, sideMargin, 0);
+    row->addWidget(label);
+    row->addStretch();
+    row->addWidget(cancel);
+    m_editingBar->hide();
+}
+
+void ChatComposerView::setEditingShown(bool shown) {
+    m_editingBar->setVisible(shown);
+}
+
+QWidget* ChatComposerView::editingBar() const {
+    return m_editingBar;
 }
 
 void ChatComposerView::buildInputRow() {
@@ -379,6 +414,11 @@ bool ChatComposerView::handleKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
         m_stopButton->isVisibleTo(this)) {
         emit stopButtonTapped();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        m_editingBar->isVisibleTo(this)) {
+        emit cancelEditingTapped();
         return true;
     }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)

@@ -48,6 +48,9 @@ public:
     void setSendEnabled(bool enabled);
     // The stop button in the send button's place, while an answer arrives.
     void setStopShown(bool shown);
+    // The bar above the text view that says a question is being edited.
+    void setEditingShown(bool shown);
+    QWidget* editingBar() const;
     // Shows one thumbnail with a remove button per picture; hidden when none.
     void setPreviewImages(const std::vector<QImage>& pictures);
     // The remove buttons of the thumbnails, in picture order.
@@ -61,6 +64,8 @@ signals:
     void sendButtonTapped();
     // Also Escape in the text view while the stop button is shown.
     void stopButtonTapped();
+    // The editing bar's Cancel, also Escape in the text view while it shows.
+    void cancelEditingTapped();
     void attachImageTapped();
     void removeImageTapped(int position);
     // The text changed, by typing or by clearText().
@@ -74,6 +79,7 @@ protected:
 private:
     void buildPreviewStrip();
     void buildInputRow();
+    void buildEditingBar();
     QWidget* makeThumbnail(const QImage& picture, int position);
     // The text view's height that shows all of its text, unclamped.
     int fittingTextHeight() const;
@@ -90,6 +96,7 @@ private:
     QHBoxLayout* m_thumbnailRow = nullptr;
     QList<QWidget*> m_thumbnails;
     QList<QToolButton*> m_removeButtons;
+    QWidget* m_editingBar = nullptr;
     QWidget* m_inputContainerView = nullptr;
     QToolButton* m_attachImageButton = nullptr;
     QPlainTextEdit* m_inputTextView = nullptr;

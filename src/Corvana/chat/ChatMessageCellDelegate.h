@@ -24,6 +24,8 @@ public:
     virtual void shareQuestion(const QString& messageText, QWidget* anchor) = 0;
     // The Retry button of a question left without an answer, with the cell's row.
     virtual void retryQuestion(std::optional<int> row) = 0;
+    // A question's Edit button, with the cell's row.
+    virtual void editQuestion(std::optional<int> row) = 0;
 
     // An answer's buttons. The star carries its new state and the row of the
     // cell, when the cell has one.
@@ -33,6 +35,8 @@ public:
     virtual void zoom(const QString& requestText, const QString& responseText) = 0;
     virtual void shareAnswer(const QString& responseText, const QList<QByteArray>& pictures,
                              QWidget* anchor) = 0;
+    // The Regenerate button, which only the chat's last answer shows.
+    virtual void regenerateAnswer(std::optional<int> row) = 0;
     // A follow-up question built by the answer's more-menu.
     virtual void sendFollowUp(const QString& text) = 0;
 };

@@ -91,6 +91,7 @@ CollectionViewCell* ChatMessagesView::cellForMessage(int row) {
         const AnswerState state = m_answerState(row);
         answerCell->configure(message.text, message.isStreaming, requestTextAbove(row),
                               state.isFavorite, message.generatedImages, state.isThinking);
+        answerCell->setRegenerateShown(state.canRegenerate);
         cell = answerCell;
     }
     cell->setDelegate(m_cellDelegate);

@@ -37,6 +37,7 @@ public:
     struct AnswerState {
         bool isFavorite = false;
         bool isThinking = false;
+        bool canRegenerate = false;
     };
     using AnswerStateProvider = std::function<AnswerState(int row)>;
 

@@ -100,8 +100,10 @@ void ProgrammaticChatViewController::viewDidLoad() {
     m_collectionView = new ChatMessagesView(
         m_messages, this,
         [this](int row) {
+            const DisplayMessage& shown = m_messages[static_cast<std::size_t>(row)];
             return ChatMessagesView::AnswerState{
-                isFavoriteRow(row), GlobalSettings::selectedModel() == AIModel::GPT52Thinking};
+                isFavoriteRow(row), GlobalSettings::selectedModel() == AIModel::GPT52Thinking,
+                static_cast<std::size_t>(row) + 1 == m_messages.size() && !shown.isStreaming};
         },
         this);
     m_composerView = new ChatComposerView(this);
@@ -121,6 +123,8 @@ void ProgrammaticChatViewController::viewDidLoad() {
             &ProgrammaticChatViewController::sendButtonTapped);
     connect(m_composerView, &ChatComposerView::stopButtonTapped, this,
             &ProgrammaticChatViewController::stopTapped);
+    connect(m_composerView, &ChatComposerView::cancelEditingTapped, this,
+            &ProgrammaticChatViewController::cancelEditing);
     connect(m_composerView, &ChatComposerView::attachImageTapped, this,
             &ProgrammaticChatViewController::attachImageTapped);
     connect(m_composerView, &ChatComposerView::removeImageTapped, this,
@@ -207,10 +211,82 @@ void ProgrammaticChatViewController::sendButtonTapped() {
     const QString text = m_composerView->text().trimmed();
     if (text.isEmpty() && m_selectedImages.empty())
         return;
+    if (m_editing && !replaceEditedExchange())
+        return;
     m_composerView->clearText();
     const std::vector<QImage> pictures = std::exchange(m_selectedImages, {});
     m_composerView->setPreviewImages(m_selectedImages);
+    if (m_editing) {
+        // What the user had begun before editing comes back.
+        m_composerView->setEditingShown(false);
+        const Editing editing = *std::exchange(m_editing, std::nullopt);
+        sendMessage(text, pictures);
+        m_composerView->setText(editing.draftText);
+        imagePickerDidFinish(editing.draftPictures);
+        return;
+    }
     sendMessage(text, pictures);
+}
+
+bool ProgrammaticChatViewController::replaceEditedExchange() {
+    const Chat* chat = currentChat();
+    const std::size_t position = m_editing->position;
+    if (!chat || position >= chat->messages.size() ||
+        chat->messages[position].messageId != m_editing->messageId)
+        return true; // the exchange is gone: the text goes as a new question
+    const std::size_t later = chat->messages.size() - position - 1;
+    if (later > 0 && !m_editing->replacingConfirmed) {
+        const int laterCount = static_cast<int>(later);
+        auto* alert = new AlertController(
+            Localizable::tr("Replace this question?"),
+            Localizable::tr("The %n question(s) after it and their answers will be removed.",
+                            nullptr, laterCount));
+        AlertAction cancel;
+        cancel.title = Localizable::tr("Cancel");
+        cancel.style = AlertAction::Style::Cancel;
+        alert->addAction(cancel);
+        AlertAction replace;
+        replace.title = Localizable::tr("Replace");
+        replace.style = AlertAction::Style::Destructive;
+        replace.handler = [screen = QPointer(this)] {
+            if (screen && screen->m_editing) {
+                screen->m_editing->replacingConfirmed = true;
+                screen->sendButtonTapped();
+            }
+        };
+        alert->addAction(replace);
+        present(alert, true);
+        return false;
+    }
+    return dropFrom(position);
+}
+
+void ProgrammaticChatViewController::edit(int row) {
+    const std::optional<std::size_t> position = storedMessagePosition(row);
+    if (!position)
+        return;
+    const ChatMessage& message = currentChat()->messages[*position];
+    if (!m_editing)
+        m_editing = Editing{0, 0, m_composerView->text(), m_selectedImages, false};
+    m_editing->position = *position;
+    m_editing->messageId = message.messageId;
+    m_editing->replacingConfirmed = false;
+    m_composerView->setText(message.request);
+    m_selectedImages = picturesOf(message);
+    m_composerView->setPreviewImages(m_selectedImages);
+    m_composerView->setEditingShown(true);
+    m_composerView->inputTextView()->setFocus();
+}
+
+void ProgrammaticChatViewController::cancelEditing() {
+    if (!m_editing)
+        return;
+    const Editing editing = *std::exchange(m_editing, std::nullopt);
+    m_composerView->setEditingShown(false);
+    m_composerView->clearText();
+    m_composerView->setText(editing.draftText);
+    m_selectedImages = editing.draftPictures;
+    m_composerView->setPreviewImages(m_selectedImages);
 }
 
 void ProgrammaticChatViewController::attachImageTapped() {
@@ -249,6 +325,9 @@ void ProgrammaticChatViewController::sendMessage(const QString& text,
         return;
     m_lastRequestText = text;
     const std::vector<QByteArray> storedPictures = ChatPictures::preparedForStoring(pictures);
+    // The answer above is no longer the last: it is drawn again without Regenerate.
+    if (lastBubbleIsAnswer())
+        ++m_messages.back().version;
 
     using Role = DisplayMessage::MessageRole;
     m_messages.push_back(
@@ -268,10 +347,7 @@ void ProgrammaticChatViewController::retry(int row) {
         return;
     const QString question = message.request; // sending may move the stored message
     const bool isLast = *position + 1 == chat->messages.size();
-    std::vector<QImage> pictures;
-    for (const QByteArray& bytes :
-         readPictures(m_store.chatImagesDirectory(), message.imageFileNames))
-        pictures.push_back(QImage::fromData(bytes));
+    const std::vector<QImage> pictures = picturesOf(message);
     // The question was put back into the composer when it failed: it is asked now.
     if (m_composerView->text() == question)
         m_composerView->clearText();
@@ -284,6 +360,27 @@ void ProgrammaticChatViewController::retry(int row) {
     shown.isUnanswered = false;
     ++shown.version;
     startTurn(pictures);
+}
+
+void ProgrammaticChatViewController::regenerate(int row) {
+    const std::optional<std::size_t> position = storedMessagePosition(row);
+    if (requestIsRunning() || !position)
+        return;
+    const ChatMessage& message = currentChat()->messages[*position];
+    if (*position + 1 != currentChat()->messages.size() || ChatStore::isUnanswered(message))
+        return;
+    const QString question = message.request;
+    const std::vector<QImage> pictures = picturesOf(message);
+    if (dropFrom(*position))
+        sendMessage(question, pictures);
+}
+
+bool ProgrammaticChatViewController::dropFrom(std::size_t position) {
+    if (!m_store.dropMessages(chatId, position))
+        return false;
+    m_messages.resize(static_cast<std::size_t>(questionRow(position)));
+    m_collectionView->applyMessageChanges(false);
+    return true;
 }
 
 void ProgrammaticChatViewController::startTurn(const std::vector<QImage>& pictures) {
@@ -456,6 +553,16 @@ void ProgrammaticChatViewController::retryQuestion(std::optional<int> row) {
         retry(*row);
 }
 
+void ProgrammaticChatViewController::editQuestion(std::optional<int> row) {
+    if (row)
+        edit(*row);
+}
+
+void ProgrammaticChatViewController::regenerateAnswer(std::optional<int> row) {
+    if (row)
+        regenerate(*row);
+}
+
 void ProgrammaticChatViewController::starAnswer(std::optional<int> row, bool isFavorite) {
     logAnalyticsEvent(QStringLiteral("id_translation_favorite_pressed"));
     if (row)
@@ -561,4 +668,21 @@ std::optional<std::size_t> ProgrammaticChatViewController::storedMessagePosition
 bool ProgrammaticChatViewController::isFavoriteRow(int row) const {
     const std::optional<std::size_t> position = storedMessagePosition(row);
     return position && currentChat()->messages[*position].isFavorite;
+}
+
+int ProgrammaticChatViewController::questionRow(std::size_t position) const {
+    std::size_t questions = 0;
+    for (std::size_t row = 0; row < m_messages.size(); ++row) {
+        if (m_messages[row].role == DisplayMessage::MessageRole::user && questions++ == position)
+            return static_cast<int>(row);
+    }
+    return static_cast<int>(m_messages.size());
+}
+
+std::vector<QImage> ProgrammaticChatViewController::picturesOf(const ChatMessage& message) const {
+    std::vector<QImage> pictures;
+    for (const QByteArray& bytes :
+         readPictures(m_store.chatImagesDirectory(), message.imageFileNames))
+        pictures.push_back(QImage::fromData(bytes));
+    return pictures;
 }

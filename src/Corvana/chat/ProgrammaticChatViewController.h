@@ -3,8 +3,9 @@
 // ProgrammaticChatViewController: the chat screen. It shows one saved chat as
 // a list of bubbles, starts each turn (a ChatTurn, which belongs to the store
 // and goes on when the screen is closed) and shows the answer while it
-// arrives, offers Retry for a question left without an answer, and carries
-// out the actions of the message cells. The opener sets chatId (and
+// arrives, offers Retry for a question left without an answer, asks the last
+// question again (Regenerate), lets a question be edited and sent in place of
+// its exchange, and carries out the actions of the message cells. The opener sets chatId (and
 // optionally a starter text) before pushing it. The screen names its chat by
 // id: once the chat is removed, the screen closes and writes nowhere.
 //
@@ -34,6 +35,7 @@ class ChatStore;
 class QMenu;
 class QTimer;
 struct Chat;
+struct ChatMessage;
 
 class ProgrammaticChatViewController : public ViewController, public ChatMessageCellDelegate {
     Q_OBJECT
@@ -81,11 +83,22 @@ public:
     // Sends the question of that row again: in place when it is the chat's
     // last message, otherwise as a new turn.
     void retry(int row);
+    // Asks the chat's last question again in place of its answered exchange.
+    void regenerate(int row);
+    // Puts the question of that row, with its pictures, into the composer;
+    // the next send replaces that exchange and drops the ones after it (after
+    // a confirmation when there are any). What the composer held comes back
+    // after that send or on cancel.
+    void edit(int row);
+    void cancelEditing();
+    bool isEditing() const { return m_editing.has_value(); }
 
     // ChatMessageCellDelegate: each button's analytics event, then its action.
     void copyQuestion(const QString& messageText) override;
     void shareQuestion(const QString& messageText, QWidget* anchor) override;
     void retryQuestion(std::optional<int> row) override;
+    void editQuestion(std::optional<int> row) override;
+    void regenerateAnswer(std::optional<int> row) override;
     void starAnswer(std::optional<int> row, bool isFavorite) override;
     // A picture-only answer copies its first picture that decodes.
     void copyAnswer(const QString& responseText, const QList<QByteArray>& pictures) override;
@@ -149,6 +162,24 @@ private:
     // The position in the chat of the stored message that a row shows.
     std::optional<std::size_t> storedMessagePosition(int row) const;
     bool isFavoriteRow(int row) const;
+    // The row of the question of the stored message at that position.
+    int questionRow(std::size_t position) const;
+    std::vector<QImage> picturesOf(const ChatMessage& message) const;
+    // Drops the stored messages from that position on and their bubbles.
+    bool dropFrom(std::size_t position);
+    // The edited question's replacement is about to be sent: drops the
+    // edited exchange and those after it, asking first when there are later
+    // ones. False when the send must wait for that answer.
+    bool replaceEditedExchange();
+
+    // The question being edited and what the composer held before.
+    struct Editing {
+        std::size_t position = 0;
+        std::int64_t messageId = 0;
+        QString draftText;
+        std::vector<QImage> draftPictures;
+        bool replacingConfirmed = false;
+    };
 
     ChatStore& m_store;
     ChatMessagesView* m_collectionView = nullptr;
@@ -156,6 +187,7 @@ private:
     std::vector<DisplayMessage> m_messages;
     QString m_lastRequestText;
     std::vector<QImage> m_selectedImages;
+    std::optional<Editing> m_editing;
     QPointer<ChatTurn> m_turn;
     QTimer* m_streamingUIUpdateTimer;
     QElapsedTimer m_lastUIUpdateTime;

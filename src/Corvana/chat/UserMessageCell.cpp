@@ -23,6 +23,7 @@ UserMessageCell::UserMessageCell(QWidget* parent)
     , m_copyButton(addActionButton(QStringLiteral("doc.on.doc"), Localizable::tr("Copy")))
     , m_shareButton(
           addActionButton(QStringLiteral("square.and.arrow.up"), Localizable::tr("Share")))
+    , m_editButton(addActionButton(QStringLiteral("pencil"), Localizable::tr("Edit")))
     , m_unansweredLabel(new QLabel(Localizable::tr("Not answered")))
     , m_retryButton(new QToolButton) {
     bubbleView()->setColor(bubbleColor);
@@ -52,6 +53,7 @@ UserMessageCell::UserMessageCell(QWidget* parent)
     connect(m_retryButton, &QToolButton::clicked, this, &UserMessageCell::retryTapped);
     connect(m_copyButton, &ActionButton::clicked, this, &UserMessageCell::copyTapped);
     connect(m_shareButton, &ActionButton::clicked, this, &UserMessageCell::shareTapped);
+    connect(m_editButton, &ActionButton::clicked, this, &UserMessageCell::editTapped);
 }
 
 void UserMessageCell::configure(const QString& text, const QList<QByteArray>& pictures,
@@ -131,4 +133,9 @@ void UserMessageCell::retryTapped() {
 void UserMessageCell::shareTapped() {
     if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
         receiver->shareQuestion(m_messageText, this);
+}
+
+void UserMessageCell::editTapped() {
+    if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
+        receiver->editQuestion(indexPath());
 }

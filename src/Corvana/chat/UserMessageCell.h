@@ -3,7 +3,7 @@
 // UserMessageCell: the user's message in the chat list: a blue bubble at the
 // trailing edge with the attached pictures as 60 x 60 thumbnails (a click opens
 // the picture preview) above the message text in white, and a copy and a share
-// button under the bubble; a question left without an answer says so there
+// button under the bubble, and Edit; a question left without an answer says so there
 // and offers Retry. The cell keeps only what it shows; its actions go to the
 // chat screen through ChatMessageCellDelegate.
 
@@ -45,6 +45,7 @@ public:
     SelectableTextView* messageLabel() const { return m_messageLabel; }
     ActionButton* copyButton() const { return m_copyButton; }
     ActionButton* shareButton() const { return m_shareButton; }
+    ActionButton* editButton() const { return m_editButton; }
     QLabel* unansweredLabel() const { return m_unansweredLabel; }
     QToolButton* retryButton() const { return m_retryButton; }
 
@@ -54,6 +55,7 @@ public:
     void imageTapped(const QImage& image);
     void copyTapped();
     void shareTapped();
+    void editTapped();
     void retryTapped();
 
 protected:
@@ -72,6 +74,7 @@ private:
     SelectableTextView* m_messageLabel;
     ActionButton* m_copyButton;
     ActionButton* m_shareButton;
+    ActionButton* m_editButton;
     QLabel* m_unansweredLabel;
     QToolButton* m_retryButton;
 };

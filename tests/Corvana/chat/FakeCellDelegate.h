@@ -26,6 +26,14 @@ public:
         record(QStringLiteral("retryQuestion"),
                row ? QString::number(*row) : QStringLiteral("none"));
     }
+    void editQuestion(std::optional<int> row) override {
+        record(QStringLiteral("editQuestion"),
+               row ? QString::number(*row) : QStringLiteral("none"));
+    }
+    void regenerateAnswer(std::optional<int> row) override {
+        record(QStringLiteral("regenerateAnswer"),
+               row ? QString::number(*row) : QStringLiteral("none"));
+    }
     void starAnswer(std::optional<int> row, bool isFavorite) override {
         record(QStringLiteral("starAnswer"), row ? QString::number(*row) : QStringLiteral("none"),
                isFavorite ? QStringLiteral("true") : QStringLiteral("false"));

@@ -377,13 +377,16 @@ TEST_F(AssistantMessageCellTest, HeightFollowsTheTextAndNeverDropsBelow44) {
 
 // --- Actions --------------------------------------------------------------------
 
-TEST_F(UserMessageCellTest, CopyAndShareGoToTheChatScreen) {
+TEST_F(UserMessageCellTest, CopyShareAndEditGoToTheChatScreen) {
     cell->configure(QStringLiteral("My question"), {});
+    cell->setIndexPath(2);
     placeCell();
     QTest::mouseClick(cell->copyButton(), Qt::LeftButton);
     QTest::mouseClick(cell->shareButton(), Qt::LeftButton);
+    QTest::mouseClick(cell->editButton(), Qt::LeftButton);
     EXPECT_EQ(delegate.calls, QStringList({QStringLiteral("copyQuestion(My question)"),
-                                           QStringLiteral("shareQuestion(My question)")}));
+                                           QStringLiteral("shareQuestion(My question)"),
+                                           QStringLiteral("editQuestion(2)")}));
     EXPECT_EQ(delegate.lastAnchor, cell);
     EXPECT_TRUE(eventNames().isEmpty()); // the chat screen counts them
 }
@@ -391,6 +394,7 @@ TEST_F(UserMessageCellTest, CopyAndShareGoToTheChatScreen) {
 TEST_F(AssistantMessageCellTest, EachActionGoesToTheChatScreenWithWhatTheCellShows) {
     const QString answer = QStringLiteral("  The answer  ");
     cell->configure(answer, false, QStringLiteral("The question"), false, {pictureBytes({10, 10})});
+    cell->setRegenerateShown(true);
     cell->setIndexPath(3);
     placeCell();
     const struct {
@@ -408,6 +412,8 @@ TEST_F(AssistantMessageCellTest, EachActionGoesToTheChatScreenWithWhatTheCellSho
          QStringLiteral("shareAnswer(  The answer  |1 pictures)")},
         {"star", [&] { QTest::mouseClick(cell->favoriteButton(), Qt::LeftButton); },
          QStringLiteral("starAnswer(3|true)")},
+        {"regenerate", [&] { QTest::mouseClick(cell->regenerateButton(), Qt::LeftButton); },
+         QStringLiteral("regenerateAnswer(3)")},
         {"more details", [&] { cell->moreMenu()->actions().at(0)->trigger(); },
          QStringLiteral("sendFollowUp(Give me more details about this:   The answer  )")},
         {"possible questions", [&] { cell->moreMenu()->actions().at(1)->trigger(); },
@@ -432,11 +438,14 @@ TEST_F(AssistantMessageCellTest, MoreMenuOffersTheTwoFollowUpsAndButtonsAreInOrd
     QStringList symbols;
     for (const ActionButton* button : cell->actionsStackView()->findChildren<ActionButton*>())
         symbols.append(button->symbolName());
-    EXPECT_EQ(symbols, QStringList({QStringLiteral("star"), QStringLiteral("doc.on.doc"),
-                                    QStringLiteral("speaker.wave.2"),
-                                    QStringLiteral("arrow.up.left.and.arrow.down.right"),
-                                    QStringLiteral("square.and.arrow.up"),
-                                    QStringLiteral("ellipsis.circle")}));
+    EXPECT_EQ(symbols,
+              QStringList({QStringLiteral("star"), QStringLiteral("doc.on.doc"),
+                           QStringLiteral("speaker.wave.2"),
+                           QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                           QStringLiteral("square.and.arrow.up"), QStringLiteral("arrow.clockwise"),
+                           QStringLiteral("ellipsis.circle")}));
+    // Regenerate is offered by the chat's last answer only.
+    EXPECT_FALSE(cell->regenerateButton()->isVisibleTo(cell));
 }
 
 TEST_F(AssistantMessageCellTest, StarTwiceStarsAndUnstarsTheRow) {

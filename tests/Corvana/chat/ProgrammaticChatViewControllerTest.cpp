@@ -12,6 +12,7 @@
 #include "StoreContents.h"
 #include "StreamEvents.h"
 #include "WaitUntil.h"
+#include "chat/ActionButton.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ChatComposerView.h"
 #include "chat/ChatMessagesView.h"
@@ -21,6 +22,7 @@
 #include "chat/ZoomTextViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
 #include "platform/DefaultsStore.h"
+#include "platform/Localizable.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ShareDialog.h"
@@ -514,6 +516,118 @@ TEST_F(ChatScreenTest, StopKeepsTheTextSoFarAsTheAnswerAndTheNextTurnSendsTheHis
     EXPECT_EQ(composer->text(), text("Another"));
     EXPECT_TRUE(chat().messages.back().response.isEmpty());
     EXPECT_EQ(alert(), nullptr);
+}
+
+TEST_F(ChatScreenTest, RegenerateAsksTheLastQuestionAgainInPlaceOfItsExchange) {
+    open(addChat({stored(1, text("Q1"), text("A1"), text("r1")),
+                  stored(2, text("Q2"), text("A2"), text("r2"))}));
+    screen->setFavorite(3, true);
+    ASSERT_EQ(store.allFavorites().size(), 1u);
+    const auto regenerateShown = [this](int row) {
+        auto* cell = qobject_cast<AssistantMessageCell*>(list()->cellForRow(row));
+        return cell && cell->regenerateButton()->isVisibleTo(cell);
+    };
+    EXPECT_FALSE(regenerateShown(1));
+    EXPECT_TRUE(regenerateShown(3));
+
+    answerWith({textEvent("A2 again"), responseIdEvent("r3"), doneEvent});
+    QTest::mouseClick(lastAnswerCell()->regenerateButton(), Qt::LeftButton);
+    const QJsonObject body = streamBody(0);
+    EXPECT_EQ(body.value(text("previous_response_id")).toString(), text("r1"));
+    const QJsonArray input = body.value(text("input")).toArray();
+    ASSERT_FALSE(input.isEmpty());
+    EXPECT_TRUE(input.last().toObject().value(text("content")).toString().startsWith(text("Q2\n")));
+    waitForTurnEnd();
+
+    ASSERT_EQ(chat().messages.size(), 2u);
+    EXPECT_EQ(chat().messages[1].request, text("Q2"));
+    EXPECT_EQ(chat().messages[1].response, text("A2 again"));
+    EXPECT_EQ(chat().messages[1].openaiResponseId, text("r3"));
+    EXPECT_FALSE(chat().messages[1].isFavorite);
+    EXPECT_TRUE(store.allFavorites().empty()); // the star went with its answer
+    EXPECT_EQ(storedChats(), store.allChats());
+    ASSERT_EQ(screen->messages().size(), 4u);
+    EXPECT_EQ(screen->messages().back().text, text("A2 again"));
+    EXPECT_TRUE(regenerateShown(3));
+
+    // A new question takes the button from the answer above it.
+    answerWith({textEvent("A3"), doneEvent});
+    screen->sendMessage(text("Q3"), {});
+    waitForTurnEnd();
+    EXPECT_FALSE(regenerateShown(3));
+    EXPECT_TRUE(regenerateShown(5));
+}
+
+TEST_F(ChatScreenTest, AnEditedQuestionReplacesItsExchangeAndTheLaterOnesAfterConfirmation) {
+    open(addChat({stored(1, text("Q1"), text("A1"), text("r1")),
+                  stored(2, text("Q2"), text("A2"), text("r2")),
+                  stored(3, text("Q3"), text("A3"), text("r3"))}));
+    screen->setFavorite(5, true);
+    ChatComposerView* composer = screen->composerView();
+    composer->setText(text("a draft"));
+
+    auto* question = qobject_cast<UserMessageCell*>(list()->cellForRow(2));
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->editButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->isEditing());
+    EXPECT_EQ(composer->text(), text("Q2"));
+    EXPECT_TRUE(composer->editingBar()->isVisible());
+
+    // Escape gives back what the composer held; editing again and sending
+    // asks before anything is dropped, and Cancel drops nothing.
+    QTest::keyClick(composer->inputTextView(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->isEditing());
+    EXPECT_EQ(composer->text(), text("a draft"));
+    EXPECT_FALSE(composer->editingBar()->isVisible());
+    screen->edit(2);
+    composer->setText(text("Q2, better"));
+    screen->sendButtonTapped();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->alertTitle(), text("Replace this question?"));
+    const int later = 1;
+    EXPECT_EQ(alert()->message(),
+              Localizable::tr("The %n question(s) after it and their answers will be removed.",
+                              nullptr, later));
+    alert()->triggerAction(0); // Cancel
+    EXPECT_EQ(chat().messages.size(), 3u);
+    EXPECT_TRUE(screen->isEditing());
+    EXPECT_TRUE(backend.requestsTo(streamPath).empty());
+
+    answerWith({textEvent("A2, better"), responseIdEvent("r4"), doneEvent});
+    screen->sendButtonTapped();
+    ASSERT_NE(alert(), nullptr);
+    alert()->triggerAction(1); // Replace
+    const QJsonObject body = streamBody(0);
+    EXPECT_EQ(body.value(text("previous_response_id")).toString(), text("r1"));
+    EXPECT_TRUE(body.value(text("input"))
+                    .toArray()
+                    .last()
+                    .toObject()
+                    .value(text("content"))
+                    .toString()
+                    .startsWith(text("Q2, better\n")));
+    waitForTurnEnd();
+    ASSERT_EQ(chat().messages.size(), 2u);
+    EXPECT_EQ(chat().messages[0].messageId, 1);
+    EXPECT_EQ(chat().messages[1].request, text("Q2, better"));
+    EXPECT_EQ(chat().messages[1].response, text("A2, better"));
+    EXPECT_TRUE(store.allFavorites().empty());
+    EXPECT_EQ(storedChats(), store.allChats());
+    ASSERT_EQ(screen->messages().size(), 4u);
+    EXPECT_EQ(screen->messages()[2].text, text("Q2, better"));
+    EXPECT_FALSE(screen->isEditing());
+    EXPECT_EQ(composer->text(), text("a draft"));
+
+    // The last question needs no confirmation.
+    composer->clearText();
+    answerWith({textEvent("A2, best"), doneEvent});
+    screen->edit(2);
+    composer->setText(text("Q2, best"));
+    screen->sendButtonTapped();
+    EXPECT_EQ(alert(), nullptr);
+    waitForTurnEnd();
+    ASSERT_EQ(chat().messages.size(), 2u);
+    EXPECT_EQ(chat().messages[1].response, text("A2, best"));
 }
 
 TEST_F(ChatScreenTest, AFailedQuestionStaysUnansweredWithRetryAndIsSavedWithoutItsPartialAnswer) {
