@@ -772,5 +772,9 @@
         <source>Edit</source>
         <translation>Edit</translation>
     </message>
+    <message>
+        <source>Jump to latest</source>
+        <translation>Jump to latest</translation>
+    </message>
 </context>
 </TS>

@@ -2,8 +2,13 @@
 
 #include "chat/AssistantMessageCell.h"
 #include "chat/UserMessageCell.h"
+#include "platform/Localizable.h"
+#include "platform/SystemColors.h"
+#include "platform/ui/Symbols.h"
 
 #include <QResizeEvent>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -13,7 +18,8 @@ ChatMessagesView::ChatMessagesView(const std::vector<DisplayMessage>& messages,
     : CollectionView(parent)
     , m_messages(messages)
     , m_cellDelegate(cellDelegate)
-    , m_answerState(std::move(answerState)) {
+    , m_answerState(std::move(answerState))
+    , m_jumpToLatestButton(new QToolButton(this)) {
     setObjectName(QStringLiteral("collectionView"));
     registerCell<UserMessageCell>(UserMessageCell::cellIdentifier);
     registerCell<AssistantMessageCell>(AssistantMessageCell::cellIdentifier);
@@ -23,6 +29,49 @@ ChatMessagesView::ChatMessagesView(const std::vector<DisplayMessage>& messages,
         QMargins(minimumSideInset, minimumSideInset, minimumSideInset, minimumSideInset));
     setCellProvider(
         [this](CollectionView&, int row, const ItemIdentifier&) { return cellForMessage(row); });
+
+    m_jumpToLatestButton->setObjectName(QStringLiteral("jumpToLatestButton"));
+    m_jumpToLatestButton->setIcon(
+        Symbols::icon(QStringLiteral("arrow.down"), SystemColors::blue(), jumpButtonSymbolSize));
+    m_jumpToLatestButton->setIconSize(QSize(jumpButtonSymbolSize, jumpButtonSymbolSize));
+    m_jumpToLatestButton->setFixedSize(jumpButtonSide, jumpButtonSide);
+    m_jumpToLatestButton->setCursor(Qt::PointingHandCursor);
+    m_jumpToLatestButton->setFocusPolicy(Qt::NoFocus);
+    m_jumpToLatestButton->setToolTip(Localizable::tr("Jump to latest"));
+    m_jumpToLatestButton->setAccessibleName(m_jumpToLatestButton->toolTip());
+    m_jumpToLatestButton->setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid rgba(128, 128, 128, 0.35);"
+                       " border-radius: %1px; background: palette(base); }"
+                       "QToolButton:hover { background: palette(alternate-base); }")
+            .arg(jumpButtonSide / 2));
+    m_jumpToLatestButton->hide();
+    connect(m_jumpToLatestButton, &QToolButton::clicked, this, [this] { scrollToEnd(true); });
+
+    // Where a scroll by the user lands decides whether the list goes on
+    // following its end; it is known once the scroll has begun.
+    connect(this, &CollectionView::scrolledByUser, this,
+            [this] { QTimer::singleShot(0, this, [this] { m_followsEnd = isScrolledToEnd(); }); });
+    connect(this, &CollectionView::laidOut, this, &ChatMessagesView::placeJumpToLatestButton);
+}
+
+void ChatMessagesView::scrollToEnd(bool animated) {
+    m_followsEnd = true;
+    scrollToLastItem(animated);
+    placeJumpToLatestButton();
+}
+
+void ChatMessagesView::followEnd(bool animated) {
+    if (m_followsEnd)
+        scrollToLastItem(animated);
+}
+
+void ChatMessagesView::placeJumpToLatestButton() {
+    const bool away = !m_followsEnd && rowCount() > 0 && !isScrolledToEnd();
+    const QRect area = viewport()->geometry();
+    m_jumpToLatestButton->move(area.center().x() - jumpButtonSide / 2,
+                               area.bottom() - jumpButtonSide - jumpButtonMargin);
+    m_jumpToLatestButton->setVisible(away);
+    m_jumpToLatestButton->raise();
 }
 
 CollectionView::ItemIdentifier ChatMessagesView::itemIdentifier(const DisplayMessage& message) {
@@ -61,7 +110,7 @@ void ChatMessagesView::refreshLastMessage(bool animatedScroll) {
     } else {
         applyMessageChanges(false);
     }
-    scrollToLastItem(animatedScroll);
+    followEnd(animatedScroll);
 }
 
 AssistantMessageCell* ChatMessagesView::visibleLastAnswerCell() const {
@@ -75,6 +124,7 @@ AssistantMessageCell* ChatMessagesView::visibleLastAnswerCell() const {
 void ChatMessagesView::resizeEvent(QResizeEvent* event) {
     updateSideInsets();
     CollectionView::resizeEvent(event);
+    placeJumpToLatestButton();
 }
 
 CollectionViewCell* ChatMessagesView::cellForMessage(int row) {

@@ -11,6 +11,9 @@
 // the list (new bubbles, the answer being received, a removed answer), so
 // applying a change rebuilds only the identifiers at the end: the cost of a
 // streaming redraw does not grow with the length of the chat.
+//
+// The list follows its end while it is there: a user who scrolls up stays
+// where they are, and a round button brings them back to the latest bubble.
 
 #include "chat/DisplayMessage.h"
 #include "platform/ui/CollectionView.h"
@@ -22,6 +25,7 @@
 #include <vector>
 
 class AssistantMessageCell;
+class QToolButton;
 
 class ChatMessagesView : public CollectionView {
     Q_OBJECT
@@ -32,6 +36,9 @@ public:
     static constexpr int minimumSideInset = 16;
     // Long lines are hard to read: a wider window widens the side insets.
     static constexpr int maximumColumnWidth = 820;
+    static constexpr int jumpButtonSide = 36;
+    static constexpr int jumpButtonSymbolSize = 18;
+    static constexpr int jumpButtonMargin = 12;
 
     // What the chat screen tells of the answer shown in a row.
     struct AnswerState {
@@ -53,9 +60,18 @@ public:
     // Shows bubbles appended or removed at the end and a change of the last
     // bubble that was shown before.
     void applyMessageChanges(bool animated);
-    // Shows the last bubble's new state and scrolls to it: in place while its
-    // answer cell is on screen, otherwise by applying the change.
+    // Shows the last bubble's new state, in place while its answer cell is
+    // on screen, otherwise by applying the change, and follows the end.
     void refreshLastMessage(bool animatedScroll);
+
+    // Scrolls to the end and follows it from then on: an answer that grows
+    // keeps its end in view until the user scrolls away from the end.
+    void scrollToEnd(bool animated);
+    // Scrolls to the end only while the list follows it.
+    void followEnd(bool animated);
+    bool followsEnd() const { return m_followsEnd; }
+    // Shown while the user is away from the end; brings them back.
+    QToolButton* jumpToLatestButton() const { return m_jumpToLatestButton; }
 
     // The last row's answer cell while it is on screen, else null.
     AssistantMessageCell* visibleLastAnswerCell() const;
@@ -67,8 +83,11 @@ private:
     CollectionViewCell* cellForMessage(int row);
     QString requestTextAbove(int row) const;
     void updateSideInsets();
+    void placeJumpToLatestButton();
 
     const std::vector<DisplayMessage>& m_messages;
     QPointer<QObject> m_cellDelegate;
     AnswerStateProvider m_answerState;
+    bool m_followsEnd = true;
+    QToolButton* m_jumpToLatestButton;
 };

@@ -139,7 +139,7 @@ void ProgrammaticChatViewController::viewDidLoad() {
 
 void ProgrammaticChatViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
-    m_collectionView->scrollToLastItem(false);
+    m_collectionView->scrollToEnd(false);
     m_composerView->inputTextView()->setFocus();
 }
 
@@ -198,7 +198,7 @@ void ProgrammaticChatViewController::loadChat() {
             attach(running);
     }
     m_collectionView->reloadMessages(false);
-    m_collectionView->scrollToLastItem(false);
+    m_collectionView->scrollToEnd(false);
 }
 
 // The composer ---------------------------------------------------------------
@@ -388,7 +388,7 @@ void ProgrammaticChatViewController::startTurn(const std::vector<QImage>& pictur
     m_messages.push_back(
         DisplayMessage::assistant(DisplayMessage::newId(Role::assistant), QString(), true));
     m_collectionView->applyMessageChanges(true);
-    m_collectionView->scrollToLastItem(true);
+    m_collectionView->scrollToEnd(true);
     attach(ChatTurns::of(m_store).answerLastMessage(chatId, streamingConfiguration, pictures));
 }
 
@@ -467,7 +467,7 @@ void ProgrammaticChatViewController::turnCompleted(const QString& text) {
             list->invalidateLayout();
             QTimer::singleShot(0, list, [list] {
                 list->invalidateLayout();
-                list->scrollToLastItem(true);
+                list->followEnd(true);
             });
         });
     }

@@ -383,6 +383,7 @@ void CollectionView::layoutRows() {
             break;
     }
     positionCells();
+    emit laidOut();
 }
 
 // Gives every row in the band around the viewport a configured, measured cell
@@ -533,6 +534,13 @@ void CollectionView::scrollToItem(int row, bool animated, ScrollPosition positio
 
 void CollectionView::scrollToLastItem(bool animated) {
     scrollToTarget([this] { return maximumOffset(); }, animated, scrollAnimationMilliseconds);
+}
+
+bool CollectionView::isScrolledToEnd() const {
+    // A pixel of rounding must not count as having left the end.
+    constexpr int tolerance = 2;
+    const bool running = m_scrollAnimation->state() == QAbstractAnimation::Running;
+    return (running ? m_scrollAnimationTarget() : m_offset) >= maximumOffset() - tolerance;
 }
 
 void CollectionView::scrollToTarget(const std::function<int()>& target, bool animated,

@@ -167,6 +167,8 @@ public:
     void scrollToItem(int row, bool animated, ScrollPosition position = ScrollPosition::Top);
     // The last row ends at the bottom of the viewport (its inset below it).
     void scrollToLastItem(bool animated);
+    // Whether the list shows its end, or a scroll on its way lands there.
+    bool isScrolledToEnd() const;
 
 signals:
     // A left click on a row that its cell did not consume.
@@ -177,6 +179,8 @@ signals:
     void rowContextMenuRequested(int row, const QPoint& globalPosition);
     // The user started scrolling (wheel, keys, scroll bar).
     void scrolledByUser();
+    // The rows were placed again: the offset or the content height may have changed.
+    void laidOut();
 
 protected:
     bool viewportEvent(QEvent* event) override;

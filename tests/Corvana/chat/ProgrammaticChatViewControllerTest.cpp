@@ -405,6 +405,48 @@ TEST_F(ChatScreenTest, ALongChatOpensAtItsEndAndAnAnswerArrivingMeanwhileIsShown
     EXPECT_EQ(lastAnswerCell()->responseText(), text("Partial"));
 }
 
+TEST_F(ChatScreenTest, AUserWhoScrollsUpStaysThereAndTheJumpButtonBringsThemBack) {
+    std::vector<ChatMessage> messages;
+    for (int id = 1; id <= 20; ++id)
+        messages.push_back(stored(id, text("Question ") + QString::number(id),
+                                  text("A long answer line.\n").repeated(6)));
+    open(addChat(messages));
+    answerNever();
+    screen->sendMessage(text("One more"), {});
+    ASSERT_TRUE(drainEvents());
+    QToolButton* jump = list()->jumpToLatestButton();
+    EXPECT_FALSE(jump->isVisible());
+
+    QTest::keyClick(list(), Qt::Key_PageUp);
+    ASSERT_TRUE(waitUntil([&] { return !list()->followsEnd(); }));
+    QTest::qWait(CollectionView::scrollAnimationMilliseconds + 100); // the scroll has landed
+    ASSERT_FALSE(lastRowVisible());
+    EXPECT_TRUE(jump->isVisible());
+    const int offset = list()->contentOffset();
+    QString arrived;
+    for (int piece = 1; piece <= 5; ++piece) {
+        arrived += text("More of the answer.\n");
+        screen->turn()->streamingDidReceiveText(arrived);
+        QTest::qWait(60); // past the redraw throttle
+    }
+    EXPECT_EQ(list()->contentOffset(), offset);
+    EXPECT_FALSE(lastRowVisible());
+
+    QTest::mouseClick(jump, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return lastRowVisible() && list()->isScrolledToEnd(); }));
+    EXPECT_TRUE(list()->followsEnd());
+    EXPECT_FALSE(jump->isVisible());
+    screen->turn()->streamingDidReceiveText(arrived + text("And the end.\n").repeated(20));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_TRUE(lastRowVisible());
+
+    // Scrolling back down to the end by hand follows again.
+    QTest::keyClick(list(), Qt::Key_PageUp);
+    ASSERT_TRUE(waitUntil([&] { return !list()->followsEnd(); }));
+    QTest::keyClick(list(), Qt::Key_End);
+    ASSERT_TRUE(waitUntil([&] { return list()->followsEnd(); }));
+}
+
 TEST_F(ChatScreenTest, AnswerPicturesThatDecodeAreShownAndSavedOnCompletion) {
     const QByteArray png = encoded(filled(QSize(8, 8), Qt::blue), "PNG");
     open(addChat());
