@@ -17,6 +17,8 @@ namespace {
 constexpr int sideMargin = 8;
 constexpr int itemSpacing = 4;
 constexpr int titleGap = 8;
+// Letters an elided title must keep, the ellipsis not counted.
+constexpr int minimumElidedTitleLength = 8;
 
 // Flat buttons in the tint colour.
 const char* const barStyleSheet = R"(
@@ -127,7 +129,8 @@ void NavigationBar::paintEvent(QPaintEvent*) {
 }
 
 // The title is centred on the bar when the sides leave room for it, else it
-// moves into the space between them, elided only when even that is short.
+// moves into the space between them, elided only when even that is short; a
+// stub of a few letters says nothing, so then the bar shows no title.
 void NavigationBar::layoutContents() {
     const auto centredAt = [this](QWidget* widget, int x, int width) {
         const int h = std::min(widget->sizeHint().height(), height());
@@ -154,7 +157,9 @@ void NavigationBar::layoutContents() {
     const QFontMetrics metrics = m_titleLabel->fontMetrics();
     const int titleWidth = std::min(metrics.horizontalAdvance(m_title) + 2, room);
     const int x = std::clamp((width() - titleWidth) / 2, left, std::max(left, right - titleWidth));
-    m_titleLabel->setText(metrics.elidedText(m_title, Qt::ElideRight, titleWidth));
+    const QString elided = metrics.elidedText(m_title, Qt::ElideRight, titleWidth);
+    const bool readable = elided == m_title || elided.size() > minimumElidedTitleLength;
+    m_titleLabel->setText(readable ? elided : QString());
     m_titleLabel->setToolTip(m_titleLabel->text() == m_title ? QString() : m_title);
     m_titleLabel->setGeometry(x, 0, titleWidth, height());
 }

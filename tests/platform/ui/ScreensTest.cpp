@@ -232,6 +232,32 @@ TEST_F(NavigationTest, BarFollowsTheTopScreensTitleAndItems) {
     QTest::mouseClick(buttons[1], Qt::LeftButton);
     EXPECT_EQ(modelTaps, 1);
 
+    // However narrow the bar, the title never runs under the buttons, and it is
+    // shown whole, elided to a readable length, or not at all.
+    const auto titleLabel = [this] {
+        return bar()->findChild<QLabel*>(QStringLiteral("navigationTitle"));
+    };
+    for (const QString& title :
+         {QStringLiteral("Corvana"), QStringLiteral("A rather long title of a saved chat")}) {
+        chat->setTitle(title);
+        for (int width : {400, 300, 240, 200}) {
+            SCOPED_TRACE(QString(title + u' ' + QString::number(width)).toStdString());
+            window.resize(width, 600);
+            ASSERT_TRUE(waitUntil([&] { return bar()->width() == width; }));
+            const QString shown = barTitle();
+            EXPECT_TRUE(shown == title || shown.isEmpty() ||
+                        (shown.endsWith(QChar(0x2026)) && shown.size() > 8 &&
+                         title.startsWith(shown.chopped(1))))
+                << shown.toStdString();
+            if (!shown.isEmpty()) {
+                EXPECT_LT(titleLabel()->geometry().right(),
+                          bar()->rightButtons().at(1)->geometry().left());
+            }
+        }
+    }
+    window.resize(400, 600);
+    chat->setTitle(QStringLiteral("Corvana"));
+
     // The menu opens under its button; choosing an entry runs it and closes it.
     QTest::mouseClick(buttons[0], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return help.isVisible(); }));
