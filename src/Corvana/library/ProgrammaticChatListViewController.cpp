@@ -286,6 +286,14 @@ void ProgrammaticChatListViewController::setSelectedRow(int row) {
     tableView()->setSelectedRow(row);
 }
 
+void ProgrammaticChatListViewController::selectChat(std::optional<std::int64_t> chatId) {
+    const std::vector<std::size_t> indices = sortedChatIndices();
+    const auto found = std::find_if(indices.begin(), indices.end(), [&](std::size_t index) {
+        return chatId == m_store.allChats()[index].chatId;
+    });
+    setSelectedRow(found == indices.end() ? -1 : static_cast<int>(found - indices.begin()));
+}
+
 // Up/Down/Enter are the list's own; Delete asks before deleting the selected
 // chat, and the menu key opens its menu just below its title.
 bool ProgrammaticChatListViewController::eventFilter(QObject* watched, QEvent* event) {

@@ -65,6 +65,8 @@ public:
     // rows move.
     int selectedRow() const;
     void setSelectedRow(int row);
+    // Selects the row of that chat; none for an unknown chat or no id.
+    void selectChat(std::optional<std::int64_t> chatId);
 
 signals:
     // The chat with that id is to be opened.

@@ -184,9 +184,29 @@ void AITabBarViewController::addShortcuts() {
 }
 
 void AITabBarViewController::didSelectItem(int tag) {
+    if (m_chatListBeside && tag == static_cast<int>(AITabSelections::ChatList)) {
+        emit chatListBesideRequested();
+        return;
+    }
     if (tag == m_selectedIndex || tag < 0 || tag >= m_viewControllers.size())
         return;
     showChild(tag);
+}
+
+void AITabBarViewController::setChatListBeside(bool beside) {
+    loadViewIfNeeded();
+    m_chatListBeside = beside;
+    const int chatList = static_cast<int>(AITabSelections::ChatList);
+    for (int index = 0; index < m_tabBar->count(); ++index) {
+        if (m_tabBar->tabData(index).toInt() == chatList)
+            m_tabBar->setTabVisible(index, !beside);
+    }
+    // The width with all four items still decides on symbols: the list is
+    // beside only on windows wide enough for them.
+    m_tabBar->updateGeometry();
+    m_tabBar->parentWidget()->layout()->invalidate();
+    if (beside && m_selectedIndex == chatList)
+        showChild(static_cast<int>(AITabSelections::StartersList));
 }
 
 // Swaps the child in the container view, with the appearance callbacks of
@@ -255,6 +275,7 @@ void AITabBarViewController::fitTabBar() {
     m_titlesOnly = titlesOnly;
     updateTabIcons();
 }
+
 
 void AITabBarViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);

@@ -39,7 +39,12 @@ public:
     AITabSelections selectedTab() const { return m_selectedTab; }
 
     // Tab switching by tag: does nothing for the tab shown or a tag outside 0…3.
+    // While the chat list is shown beside the container, its tag asks for it.
     void didSelectItem(int tag);
+    // On a wide window the shell shows the chat list beside the container:
+    // its tab leaves the bar (the Prompts tab takes its place when it was shown).
+    void setChatListBeside(bool beside);
+    bool chatListBeside() const { return m_chatListBeside; }
     // The model button shows the current model's short title followed by " ▼".
     void updateModelButtonTitle();
     QString modelButtonTitle() const;
@@ -64,6 +69,10 @@ public:
 
     // Pushes the fill-in screen of a prompt entry with a blank.
     void openFillIn(const PromptEntry& entry);
+
+signals:
+    // The chat list's tab was chosen while the list is beside the container.
+    void chatListBesideRequested();
 
 protected:
     void viewDidLoad() override;
@@ -92,6 +101,7 @@ private:
     QPointer<QMenu> m_modelMenu;
     int m_fullTabBarWidth = 0; // with symbols
     bool m_titlesOnly = false;
+    bool m_chatListBeside = false;
     QTabBar* m_tabBar = nullptr;
     QWidget* m_containerView = nullptr;
     QList<ViewController*> m_viewControllers;

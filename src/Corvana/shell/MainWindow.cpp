@@ -1,11 +1,18 @@
 #include "shell/MainWindow.h"
 
+#include "chat/ProgrammaticChatViewController.h"
+#include "library/ProgrammaticChatListViewController.h"
 #include "platform/DefaultsStore.h"
+#include "platform/Localizable.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AITabBarViewController.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -17,16 +24,89 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
     : QWidget(parent)
     , m_defaults(defaults)
     , m_tabBarViewController(new AITabBarViewController(store))
-    , m_navigationController(new NavigationController(m_tabBarViewController, this)) {
+    , m_navigationController(new NavigationController(m_tabBarViewController, this))
+    , m_chatSidebar(new ProgrammaticChatListViewController(store))
+    , m_sidebarView(buildSidebar()) {
     setWindowTitle(appName);
     connect(m_navigationController, &NavigationController::topViewControllerChanged, this,
             &MainWindow::followTop);
+    connect(m_tabBarViewController, &AITabBarViewController::chatListBesideRequested, this,
+            [this] { m_chatSidebar->tableView()->setFocus(); });
     addCloseShortcut();
     setMinimumSize(minimumWindowSize);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_navigationController);
     restoreStoredGeometry();
+    updatePanes();
+}
+
+// The chat list under a header like the navigation bar's, with a hairline
+// that sets it off from the stack.
+QWidget* MainWindow::buildSidebar() {
+    auto* sidebar = new QWidget(this);
+    sidebar->setObjectName(QStringLiteral("chatSidebar"));
+    sidebar->setFixedWidth(sidebarWidth);
+    auto* header = new QLabel(Localizable::tr("Chats"), sidebar);
+    header->setObjectName(QStringLiteral("chatSidebarTitle"));
+    QFont titleFont = header->font();
+    titleFont.setPixelSize(17);
+    titleFont.setWeight(QFont::DemiBold);
+    header->setFont(titleFont);
+    header->setAlignment(Qt::AlignCenter);
+    header->setFixedHeight(NavigationBar::barHeight);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    column->addWidget(m_chatSidebar, 1);
+    auto* hairline = new QWidget(sidebar);
+    hairline->setFixedWidth(1);
+    hairline->setStyleSheet(QStringLiteral("background: rgba(128, 128, 128, 0.25);"));
+    auto* row = new QHBoxLayout(sidebar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addLayout(column, 1);
+    row->addWidget(hairline);
+    connect(m_chatSidebar, &ProgrammaticChatListViewController::openChatRequested, this,
+            &MainWindow::openChatBeside);
+    connect(m_chatSidebar, &ProgrammaticChatListViewController::newChatRequested, this,
+            &MainWindow::startChatBeside);
+    sidebar->hide();
+    return sidebar;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updatePanes();
+}
+
+// The panes are placed by hand, once the layout is decided: the stack never
+// passes through a width it would only have for a moment.
+void MainWindow::updatePanes() {
+    const bool twoPane = width() >= twoPaneMinimumWidth;
+    const int stackLeft = twoPane ? sidebarWidth : 0;
+    m_sidebarView->setGeometry(0, 0, sidebarWidth, height());
+    m_navigationController->setGeometry(stackLeft, 0, width() - stackLeft, height());
+    if (twoPane == m_twoPane)
+        return;
+    m_twoPane = twoPane;
+    m_chatSidebar->beginAppearanceTransition(twoPane, false);
+    m_sidebarView->setVisible(twoPane);
+    m_chatSidebar->endAppearanceTransition();
+    m_tabBarViewController->setChatListBeside(twoPane);
+    followTop(m_navigationController->topViewController());
+}
+
+void MainWindow::openChatBeside(std::int64_t chatId) {
+    const auto* shown =
+        qobject_cast<ProgrammaticChatViewController*>(m_navigationController->topViewController());
+    if (shown && shown->chatId == chatId)
+        return;
+    m_navigationController->popToRootViewController(false);
+    m_tabBarViewController->openChat(chatId);
+}
+
+void MainWindow::startChatBeside() {
+    m_navigationController->popToRootViewController(false);
+    m_tabBarViewController->startNewChat();
 }
 
 // A window destroyed while shown hides first, so that its screens hear that
@@ -46,8 +126,11 @@ void MainWindow::addCloseShortcut() {
     });
 }
 
-// The window is named after what its top screen shows (a chat: its title).
+// The window is named after what its top screen shows (a chat: its title);
+// the chat list beside the stack marks the chat shown.
 void MainWindow::followTop(ViewController* top) {
+    const auto* chat = qobject_cast<ProgrammaticChatViewController*>(top);
+    m_chatSidebar->selectChat(chat ? std::optional(chat->chatId) : std::nullopt);
     disconnect(m_topTitleConnection);
     const auto retitle = [this, top] {
         const QString shown = top ? top->windowTitle() : QString();

@@ -4,16 +4,22 @@
 // root is the tab container, and remembers where the user left it: its size
 // and position are stored when it closes and restored when it opens again.
 // The first time it opens at a phone-like size, centred on the primary screen.
+// From twoPaneMinimumWidth on, the chat list stays on the left and the stack
+// (the tabs, the chat opened from the list) on the right; a narrower window
+// keeps the one stack.
 
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+
 class AITabBarViewController;
 class ChatStore;
 class DefaultsStore;
 class NavigationController;
+class ProgrammaticChatListViewController;
 class ViewController;
 
 class MainWindow : public QWidget {
@@ -24,6 +30,8 @@ public:
     static constexpr QSize firstTimeSize{480, 860};
     static constexpr QSize minimumWindowSize{360, 520};
     static inline const QString appName = QStringLiteral("Corvana");
+    static constexpr int twoPaneMinimumWidth = 900;
+    static constexpr int sidebarWidth = 320;
 
     // Stores its geometry in the standard defaults store.
     explicit MainWindow(ChatStore& store, QWidget* parent = nullptr);
@@ -32,6 +40,8 @@ public:
 
     NavigationController* navigationController() const { return m_navigationController; }
     AITabBarViewController* tabBarViewController() const { return m_tabBarViewController; }
+    ProgrammaticChatListViewController* chatSidebar() const { return m_chatSidebar; }
+    bool isTwoPane() const { return m_twoPane; }
 
     // The first-time frame inside a screen's available area: the first-time
     // size, never larger than the area, centred in it.
@@ -39,14 +49,23 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void restoreStoredGeometry();
     void followTop(ViewController* top);
     void addCloseShortcut();
+    QWidget* buildSidebar();
+    void updatePanes();
+    // The sidebar's requests: the chat replaces whatever the stack shows.
+    void openChatBeside(std::int64_t chatId);
+    void startChatBeside();
 
     DefaultsStore& m_defaults;
     AITabBarViewController* m_tabBarViewController;
     NavigationController* m_navigationController;
+    ProgrammaticChatListViewController* m_chatSidebar;
+    QWidget* m_sidebarView;
+    bool m_twoPane = false;
     QMetaObject::Connection m_topTitleConnection;
 };

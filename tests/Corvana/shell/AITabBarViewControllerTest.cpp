@@ -154,10 +154,58 @@ TEST_F(MainWindowTest, ClickingATabShowsItsChildInTheContainerAndRemovesThePrevi
     // The chat list heard that it appeared: it lists the chat added before.
     EXPECT_EQ(chatList()->tableView()->rowCount(), 1);
 
-    window->resize(1000, 700);
+    window->resize(800, 700);
     ASSERT_TRUE(drainEvents());
     EXPECT_EQ(chatList()->geometry(), tabs()->containerView()->rect());
-    EXPECT_GT(tabs()->containerView()->width(), 900);
+    EXPECT_EQ(tabs()->containerView()->width(), 800);
+}
+
+// From its threshold on, the window shows the chat list beside the stack, and
+// its tab leaves the bar; a chat opened from it takes the stack's place.
+TEST_F(MainWindowTest, AWideWindowKeepsTheChatListBesideTheChat) {
+    Chat first = chatWithOneExchange();
+    first.title = text("First chat");
+    const std::int64_t firstId = store.appendChat(first);
+    Chat second = chatWithOneExchange();
+    second.chatId = store.nextChatId();
+    second.title = text("Second chat");
+    const std::int64_t secondId = store.appendChat(second);
+    open();
+    const struct {
+        int width;
+        bool twoPane;
+    } cases[] = {{480, false}, {899, false}, {900, true}, {1400, true}, {600, false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.width);
+        tabs()->didSelectItem(0);
+        window->resize(each.width, 800);
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(window->isTwoPane(), each.twoPane);
+        EXPECT_EQ(window->chatSidebar()->isVisible(), each.twoPane);
+        EXPECT_EQ(tabBar()->isTabVisible(0), !each.twoPane);
+        if (each.twoPane) { // the list is beside: the tabs show something else
+            EXPECT_EQ(tabs()->selectedIndex(), 1);
+        }
+        const int stackWidth = each.width - (each.twoPane ? MainWindow::sidebarWidth : 0);
+        EXPECT_EQ(navigation()->width(), stackWidth);
+    }
+
+    window->resize(1200, 800);
+    ASSERT_TRUE(drainEvents());
+    ProgrammaticChatListViewController* sidebar = window->chatSidebar();
+    ASSERT_EQ(sidebar->tableView()->rowCount(), 2);
+    for (const std::int64_t chatId : {firstId, secondId, firstId}) {
+        SCOPED_TRACE(chatId);
+        const int row = sidebar->rowTitle(0) == store.chat(chatId)->title ? 0 : 1;
+        sidebar->didSelectRow(row);
+        ASSERT_TRUE(waitUntil([&] { return pushedChat() && pushedChat()->chatId == chatId; }));
+        EXPECT_EQ(navigation()->viewControllers().size(), 2); // replaced, never stacked
+        EXPECT_EQ(sidebar->selectedRow(), row);
+        EXPECT_EQ(window->windowTitle(), *store.chat(chatId)->title + text(" — Corvana"));
+    }
+    // The chat list's tab and shortcut lead to the list beside.
+    QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(sidebar->tableView()->hasFocus());
 }
 
 TEST_F(MainWindowTest, SelectingTheShownTabOrATagOutsideTheTabsChangesNothing) {
@@ -482,9 +530,9 @@ TEST_F(MainWindowTest, TabBarStaysCentredAndUnshortenedAtAnyWidth) {
         SCOPED_TRACE(each.width);
         window->resize(each.width, 800);
         ASSERT_TRUE(drainEvents());
-        const QPoint centre = tabBar()->mapTo(window.get(), tabBar()->rect().center());
+        const QPoint centre = tabBar()->mapTo(navigation(), tabBar()->rect().center());
         EXPECT_EQ(tabBar()->width(), tabBar()->sizeHint().width());
-        EXPECT_LE(std::abs(centre.x() - window->width() / 2), 1);
+        EXPECT_LE(std::abs(centre.x() - navigation()->width() / 2), 1);
         for (int index = 0; index < tabBar()->count(); ++index)
             EXPECT_EQ(!tabBar()->tabIcon(index).isNull(), each.symbols) << index;
     }
