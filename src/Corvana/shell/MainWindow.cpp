@@ -22,6 +22,7 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
     connect(m_navigationController, &NavigationController::topViewControllerChanged, this,
             &MainWindow::followTop);
     addCloseShortcut();
+    addSearchShortcut();
     setMinimumSize(minimumWindowSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -43,6 +44,17 @@ void MainWindow::addCloseShortcut() {
         ViewController* top = m_navigationController->topViewController();
         if (top && top != m_tabBarViewController && !top->presentedViewController())
             m_navigationController->popViewController(true);
+    });
+}
+
+// Ctrl+Shift+F searches every chat from any screen, unless something is
+// presented over it.
+void MainWindow::addSearchShortcut() {
+    auto* search = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
+    connect(search, &QShortcut::activated, this, [this] {
+        ViewController* top = m_navigationController->topViewController();
+        if (top && !top->presentedViewController())
+            m_tabBarViewController->openSearch();
     });
 }
 

@@ -44,6 +44,7 @@ private:
     void restoreStoredGeometry();
     void followTop(ViewController* top);
     void addCloseShortcut();
+    void addSearchShortcut();
 
     DefaultsStore& m_defaults;
     AITabBarViewController* m_tabBarViewController;
