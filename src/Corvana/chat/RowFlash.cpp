@@ -3,6 +3,7 @@
 #include "platform/SystemColors.h"
 #include "platform/ui/CollectionView.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -11,28 +12,16 @@ namespace {
 constexpr qreal cornerRadius = 12;
 constexpr float strongestAlpha = 0.28F;
 
-// The rows' span in viewport coordinates.
-QRect span(const CollectionView& list, int firstRow, int lastRow) {
-    return list.rowRect(firstRow).united(list.rowRect(lastRow));
-}
-
 } // namespace
 
 RowFlash* RowFlash::reveal(CollectionView& list, int firstRow, int lastRow) {
     if (firstRow < 0 || lastRow < firstRow || lastRow >= list.rowCount())
         return nullptr;
-    // Landing on the first row measures the rows around it; then the span
-    // moves down to the middle when it is lower than the viewport.
-    list.scrollToItem(firstRow, false);
-    const int spare = list.viewport()->height() - span(list, firstRow, lastRow).height();
-    if (spare > 0) {
-        QScrollBar* bar = list.verticalScrollBar();
-        bar->setValue(bar->value() - spare / 2);
-    }
     QList<QString> identifiers;
     for (int row = firstRow; row <= lastRow; ++row)
         identifiers.append(list.items().at(row));
     auto* flash = new RowFlash(list, std::move(identifiers));
+    flash->centre();
     flash->show();
     return flash;
 }
@@ -49,8 +38,33 @@ RowFlash::RowFlash(CollectionView& list, QList<QString> identifiers)
     m_fade.setEasingCurve(QEasingCurve::InQuad);
     connect(&m_fade, &QVariantAnimation::valueChanged, this, &RowFlash::follow);
     connect(&m_fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
+    list.viewport()->installEventFilter(this);
     follow();
     m_fade.start();
+}
+
+// Landing on the first row measures the rows around it; then the span moves
+// down to the middle when it is lower than the viewport.
+void RowFlash::centre() {
+    const int first = m_list ? m_list->indexOf(m_identifiers.first()) : -1;
+    const int last = m_list ? m_list->indexOf(m_identifiers.last()) : -1;
+    if (first < 0 || last < first)
+        return;
+    m_list->scrollToItem(first, false);
+    const QRect span = m_list->rowRect(first).united(m_list->rowRect(last));
+    const int spare = m_list->viewport()->height() - span.height();
+    if (spare > 0) {
+        QScrollBar* bar = m_list->verticalScrollBar();
+        bar->setValue(bar->value() - spare / 2);
+    }
+    follow();
+}
+
+// The list lays itself out for its new size first.
+bool RowFlash::eventFilter(QObject* watched, QEvent* event) {
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &RowFlash::centre, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 qreal RowFlash::strength() const {

@@ -3,8 +3,9 @@
 // RowFlash: shows the user where a list has brought them: a few rows of a
 // CollectionView are scrolled into view, centred when they fit, and a soft
 // accent background over them fades out (about 1.5 s). The flash follows its
-// rows by identifier while the list scrolls or rows are measured, and deletes
-// itself when it has faded or the list goes.
+// rows by identifier while the list scrolls or rows are measured; while it
+// lasts, a list that is resized (a screen still being laid out) brings the
+// rows back to the middle. It deletes itself when it has faded or the list goes.
 
 #include <QList>
 #include <QPointer>
@@ -29,9 +30,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     RowFlash(CollectionView& list, QList<QString> identifiers);
+    // Scrolls the rows into view, centred when they fit.
+    void centre();
     // Covers the rows where they are now.
     void follow();
 

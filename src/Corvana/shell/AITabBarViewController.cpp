@@ -180,8 +180,9 @@ void AITabBarViewController::addShortcuts() {
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] {
         const NavigationController* navigation = navigationController();
-        if (!isCoveredByPresentedScreen() && m_selectedTab == AITabSelections::ChatList &&
-            navigation && navigation->topViewController() == this)
+        if (!isCoveredByPresentedScreen() &&
+            m_selectedIndex == static_cast<int>(AITabSelections::ChatList) && navigation &&
+            navigation->topViewController() == this)
             openSearch();
     });
     for (int tag = 0; tag < m_viewControllers.size(); ++tag) {
