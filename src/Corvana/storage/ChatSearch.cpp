@@ -26,17 +26,15 @@ char32_t codePointAt(QStringView text, qsizetype& index) {
     return unit.unicode();
 }
 
-// Folds one code point onto `out`. ASCII, nearly all of the text, takes the
-// short way; the rest is decomposed alone, so a line folds to exactly the
-// same units inside its text as on its own. Qt's case folding is the simple
-// one-to-one mapping: "ß" stays "ß" (it does not become "ss"), and so does
-// "ẞ" → "ß"; "straße" is found by "STRASSE" only through its own letters.
+char16_t asciiLower(char16_t ascii) {
+    return ascii >= u'A' && ascii <= u'Z' ? ascii + (u'a' - u'A') : ascii;
+}
+
+// Folds one code point beyond ASCII onto `out`. It is decomposed alone, so
+// that a line folds to exactly the same units inside its text as on its own.
+// Qt's case folding is the simple one-to-one mapping: "ß" stays "ß" (not
+// "ss") and "ẞ" folds to "ß", so "straße" is not found by "strasse".
 void foldCodePoint(char32_t codePoint, QString& out) {
-    if (codePoint < 0x80) {
-        const auto ascii = static_cast<char16_t>(codePoint);
-        out.append(QChar(ascii >= u'A' && ascii <= u'Z' ? ascii + (u'a' - u'A') : ascii));
-        return;
-    }
     const QString decomposed =
         QString::fromUcs4(&codePoint, 1).normalized(QString::NormalizationForm_D);
     QString kept;
@@ -49,11 +47,27 @@ void foldCodePoint(char32_t codePoint, QString& out) {
 }
 
 // The folded text; with `origins`, for every folded unit the index in `text`
-// of the character it comes from, and text.size() after the last.
+// of the character it comes from, and text.size() after the last. Runs of
+// ASCII, nearly all of most texts, are lower-cased in one step.
 QString foldWithOrigins(QStringView text, std::vector<qsizetype>* origins) {
     QString folded;
     folded.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        while (end < text.size() && text[end].unicode() < 0x80)
+            ++end;
+        if (end > i) {
+            const qsizetype at = folded.size();
+            folded.resize(at + end - i);
+            QChar* out = folded.data() + at;
+            for (qsizetype k = i; k < end; ++k) {
+                *out++ = QChar(asciiLower(text[k].unicode()));
+                if (origins)
+                    origins->push_back(k);
+            }
+            i = end;
+            continue;
+        }
         const qsizetype start = i;
         const qsizetype before = folded.size();
         foldCodePoint(codePointAt(text, i), folded);
