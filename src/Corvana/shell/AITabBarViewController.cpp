@@ -404,8 +404,11 @@ SearchViewController* AITabBarViewController::openSearch() {
         shown->searchField()->selectAll();
         return shown;
     }
-    if (!m_chatSearch)
+    if (!m_chatSearch) {
         m_chatSearch = new ChatSearch(m_store, this);
+        // Folded while the screen slides in and the first letters are typed.
+        m_chatSearch->prepare();
+    }
     auto* search = new SearchViewController(m_store, *m_chatSearch);
     connect(search, &SearchViewController::openChatAtMessage, this,
             &AITabBarViewController::openSearchResult);

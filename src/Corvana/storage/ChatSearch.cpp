@@ -4,9 +4,11 @@
 #include "storage/ChatStore.h"
 
 #include <QChar>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -125,14 +127,11 @@ ChatSearch::ChatSearch(const ChatStore& store, QObject* parent)
     , m_store(store) {
     connect(&store, &ChatStore::chatsChanged, this,
             [this](ChatStore::Change change, std::int64_t chatId) {
-                if (!m_built)
+                if (!m_built && !m_building.valid())
                     return;
-                if (change == ChatStore::Change::Removed) {
+                if (change == ChatStore::Change::Removed)
                     m_chats.erase(chatId);
-                    m_stale.erase(chatId);
-                } else {
-                    m_stale.insert(chatId);
-                }
+                m_stale.insert(chatId);
             });
 }
 
@@ -167,12 +166,28 @@ ChatSearch::ChatEntries ChatSearch::indexChat(const Chat& chat) {
     return indexed;
 }
 
+ChatSearch::Index ChatSearch::indexChats(const std::vector<Chat>& chats) {
+    Index index;
+    for (const Chat& chat : chats)
+        index[chat.chatId] = indexChat(chat);
+    return index;
+}
+
+// The worker folds its own copy of the chats (their texts are shared, never
+// changed in place), so the store goes on changing meanwhile.
+void ChatSearch::prepare() {
+    if (m_built || m_building.valid())
+        return;
+    auto task = std::make_shared<std::packaged_task<Index()>>(
+        [chats = m_store.allChats()] { return indexChats(chats); });
+    m_building = task->get_future();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
+}
+
 void ChatSearch::refreshStaleChats() {
     if (!m_built) {
-        for (const Chat& chat : m_store.allChats())
-            m_chats[chat.chatId] = indexChat(chat);
+        m_chats = m_building.valid() ? m_building.get() : indexChats(m_store.allChats());
         m_built = true;
-        return;
     }
     for (const std::int64_t chatId : m_stale) {
         if (const Chat* chat = m_store.chat(chatId))

@@ -5,11 +5,13 @@
 // as symbols, no Markdown markers), and matching ignores case and accents
 // ("cafe" finds "Café", "α" finds "$\alpha$").
 //
-// The index keeps, per chat, one folded copy of all its texts. It is built on
-// the first search and follows ChatStore::chatsChanged: a chat that was added
-// or changed is folded again at the next search, alone; a removed chat leaves
-// the index at once. So an answer that is arriving costs nothing per chunk.
-// Main thread only, like the store.
+// The index keeps, per chat, one folded copy of all its texts. It is built by
+// prepare() on a worker thread, from a copy of the chats (or by the first
+// search, when nothing prepared it), and follows ChatStore::chatsChanged: a
+// chat that was added or changed, even while the worker folds, is folded
+// again at the next search, alone; a removed chat leaves the index at once.
+// So an answer that is arriving costs nothing per chunk.
+// Main thread only, like the store; only the folding of the copy runs elsewhere.
 
 #include <QObject>
 #include <QString>
@@ -17,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -52,6 +55,10 @@ public:
 
     explicit ChatSearch(const ChatStore& store, QObject* parent = nullptr);
 
+    // Starts building the index on a worker thread; a search before it is
+    // done waits for the rest. Does nothing once started.
+    void prepare();
+
     // Chats newest first (by last update), in each the title, then every
     // message's question and answer in order; at most `limit` results. A
     // query that is empty once trimmed finds nothing.
@@ -82,14 +89,19 @@ private:
         std::vector<Entry> entries;
     };
 
+    using Index = std::unordered_map<std::int64_t, ChatEntries>;
+
     static ChatEntries indexChat(const Chat& chat);
+    static Index indexChats(const std::vector<Chat>& chats);
     void refreshStaleChats();
     std::vector<const Chat*> chatsNewestFirst() const;
     static Result resultAt(std::int64_t chatId, const ChatEntries& chat, std::size_t entry,
                            qsizetype foldedPosition, qsizetype foldedLength);
 
     const ChatStore& m_store;
-    std::unordered_map<std::int64_t, ChatEntries> m_chats;
+    Index m_chats;
+    // The index being built by prepare(), until a search takes it.
+    std::future<Index> m_building;
     // Chats to fold again before the next search.
     std::set<std::int64_t> m_stale;
     bool m_built = false;

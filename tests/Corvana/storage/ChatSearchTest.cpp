@@ -95,6 +95,9 @@ protected:
     void SetUp() override { addChats(store, fixtureChats()); }
 
     std::vector<Found> find(const QString& query) { return found(search.search(query)); }
+    // Renames chat 2 "Café maths", adds chat 5 with "Iced latte?", removes chat 3.
+    void changeTheStore();
+    void expectTheChangesFound();
 
     QTemporaryDir folder;
     DefaultsStore defaults{folder.path() + QStringLiteral("/Preferences/test.plist")};
@@ -183,9 +186,21 @@ TEST_F(ChatSearchTest, CutsALongLineAroundTheMatch) {
     EXPECT_TRUE(line.contains(text(u"a Needle b")));
 }
 
+// Once searched, or while prepared in the background, the index takes in
+// every change before the next search.
 TEST_F(ChatSearchTest, FollowsTheStoresChanges) {
     ASSERT_EQ(find(text(u"latte")).size(), 1U);
+    changeTheStore();
+    expectTheChangesFound();
+}
 
+TEST_F(ChatSearchTest, FollowsTheStoresChangesWhileItIsPrepared) {
+    search.prepare();
+    changeTheStore();
+    expectTheChangesFound();
+}
+
+void ChatSearchTest::changeTheStore() {
     store.renameChat(2, text(u"Café maths"));
     addChats(store, {Chat{5,
                           text(u"system"),
@@ -194,7 +209,9 @@ TEST_F(ChatSearchTest, FollowsTheStoresChanges) {
                           std::nullopt,
                           std::nullopt}});
     store.discardChat(3);
+}
 
+void ChatSearchTest::expectTheChangesFound() {
     EXPECT_EQ(find(text(u"latte")),
               (std::vector<Found>{{5, 50, Field::Question, text(u"Iced latte?"), text(u"latte")}}));
     const std::vector<Found> cafe = find(text(u"cafe"));
