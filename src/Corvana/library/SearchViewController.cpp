@@ -105,6 +105,12 @@ void SearchViewController::viewDidLoad() {
     updateResults();
 }
 
+void SearchViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (isViewLoaded())
+        updateResults();
+}
+
 void SearchViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     searchField()->setFocus();

@@ -56,6 +56,8 @@ signals:
 
 protected:
     void viewDidLoad() override;
+    // Hidden (under a result's chat), the results catch up when it appears again.
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

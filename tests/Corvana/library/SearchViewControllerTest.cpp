@@ -153,4 +153,15 @@ TEST_F(SearchScreenTest, AClickOpensATitleResultWithoutAMessage) {
     EXPECT_EQ(opened, (std::vector<Opened>{{1, std::nullopt}}));
 }
 
+TEST_F(SearchScreenTest, ResultsCatchUpWithChangesMadeWhileHidden) {
+    type(text(u"milk"));
+    ASSERT_EQ(table()->rowCount(), 1);
+    screen->hide();
+    store.renameChat(2, text(u"Dairy"));
+    screen->show();
+    ASSERT_TRUE(drainEvents());
+    ASSERT_EQ(table()->rowCount(), 1);
+    EXPECT_EQ(cell(0)->title(), text(u"Dairy"));
+}
+
 } // namespace
