@@ -776,5 +776,21 @@
         <source>Jump to latest</source>
         <translation>Jump to latest</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Search all chats</source>
+        <translation>Search all chats</translation>
+    </message>
+    <message>
+        <source>Type to search titles, questions and answers of every chat</source>
+        <translation>Type to search titles, questions and answers of every chat</translation>
+    </message>
+    <message>
+        <source>No matches for “%1”</source>
+        <translation>No matches for “%1”</translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include "chat/ChatTurn.h"
 #include "chat/ChatTurns.h"
 #include "chat/NavigationMenus.h"
+#include "chat/RowFlash.h"
 #include "chat/ZoomTextViewController.h"
 #include "platform/Localizable.h"
 #include "platform/ui/AlertController.h"
@@ -141,6 +142,35 @@ void ProgrammaticChatViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     m_collectionView->scrollToEnd(false);
     m_composerView->inputTextView()->setFocus();
+    m_appeared = true;
+    showMessageToReveal();
+}
+
+// Revealing a message ---------------------------------------------------------
+
+void ProgrammaticChatViewController::revealMessage(std::int64_t messageId) {
+    m_messageToReveal = messageId;
+    if (m_appeared)
+        showMessageToReveal();
+}
+
+void ProgrammaticChatViewController::showMessageToReveal() {
+    const std::optional<std::int64_t> messageId = std::exchange(m_messageToReveal, std::nullopt);
+    if (!messageId)
+        return;
+    using Role = DisplayMessage::MessageRole;
+    const QString ids[] = {DisplayMessage::storedId(Role::user, *messageId),
+                           DisplayMessage::storedId(Role::assistant, *messageId)};
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < static_cast<int>(m_messages.size()); ++row) {
+        if (std::find(std::begin(ids), std::end(ids), m_messages[row].id) == std::end(ids))
+            continue;
+        first = first < 0 ? row : first;
+        last = row;
+    }
+    if (first >= 0)
+        RowFlash::reveal(*m_collectionView, first, last);
 }
 
 void ProgrammaticChatViewController::setUpNavigationBar() {

@@ -122,6 +122,11 @@ public:
     // The model button's text: the selected model's short title + " ▼".
     static QString modelTitle();
 
+    // Brings the stored message with that id into view, centred when it fits,
+    // and flashes its bubbles; before the screen has appeared, as soon as it
+    // has. Nothing happens for a message the chat does not show.
+    void revealMessage(std::int64_t messageId);
+
 signals:
     // The selected model changed (a menu choice, or the chat's own model).
     void modelChanged();
@@ -194,4 +199,9 @@ private:
     std::optional<QString> m_pendingStreamingText;
     QMenu* m_helpMenu = nullptr;
     QMenu* m_modelMenu = nullptr;
+
+    // The message revealMessage() is to show once the screen has appeared.
+    void showMessageToReveal();
+    std::optional<std::int64_t> m_messageToReveal;
+    bool m_appeared = false;
 };

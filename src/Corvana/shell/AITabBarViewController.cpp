@@ -8,6 +8,7 @@
 #include "library/ProgrammaticFavoritesViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"
 #include "library/ProgrammaticTemplateViewController.h"
+#include "library/SearchViewController.h"
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
 #include "platform/ui/LayoutResource.h"
@@ -16,10 +17,12 @@
 #include "prompts/PromptCatalogue.h"
 #include "shared/GlobalSettings.h"
 #include "shell/PlaceholderViewController.h"
+#include "storage/ChatSearch.h"
 #include "storage/ChatStore.h"
 
 #include <QEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -166,12 +169,21 @@ void AITabBarViewController::createChildren() {
         child->hide();
 }
 
-// Ctrl+N starts a new chat as the chat list's button does; Ctrl+1…4 pick a tab.
+// Ctrl+N starts a new chat as the chat list's button does; Ctrl+1…4 pick a
+// tab; Ctrl+F on the chat list searches every chat.
 void AITabBarViewController::addShortcuts() {
     auto* newChat = new QShortcut(QKeySequence::New, this);
     connect(newChat, &QShortcut::activated, this, [this] {
         if (!isCoveredByPresentedScreen())
             startNewChat();
+    });
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        const NavigationController* navigation = navigationController();
+        if (!isCoveredByPresentedScreen() &&
+            m_selectedIndex == static_cast<int>(AITabSelections::ChatList) && navigation &&
+            navigation->topViewController() == this)
+            openSearch();
     });
     for (int tag = 0; tag < m_viewControllers.size(); ++tag) {
         const auto key = static_cast<Qt::Key>(Qt::Key_1 + tag);
@@ -275,7 +287,6 @@ void AITabBarViewController::fitTabBar() {
     m_titlesOnly = titlesOnly;
     updateTabIcons();
 }
-
 
 void AITabBarViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
@@ -400,4 +411,40 @@ void AITabBarViewController::openFillIn(const PromptEntry& entry) {
                 navigation->setViewControllers(screens, false);
             });
     navigation->pushViewController(fillIn, true);
+}
+
+// Search -----------------------------------------------------------------------
+
+SearchViewController* AITabBarViewController::openSearch() {
+    NavigationController* navigation = navigationController();
+    if (!navigation)
+        return nullptr;
+    if (auto* shown = qobject_cast<SearchViewController*>(navigation->topViewController())) {
+        shown->searchField()->setFocus();
+        shown->searchField()->selectAll();
+        return shown;
+    }
+    if (!m_chatSearch) {
+        m_chatSearch = new ChatSearch(m_store, this);
+        // Folded while the screen slides in and the first letters are typed.
+        m_chatSearch->prepare();
+    }
+    auto* search = new SearchViewController(m_store, *m_chatSearch);
+    connect(search, &SearchViewController::openChatAtMessage, this,
+            &AITabBarViewController::openSearchResult);
+    connect(search, &SearchViewController::closeRequested, this,
+            [navigation = QPointer(navigation), search = QPointer(search)] {
+                if (navigation && search && navigation->topViewController() == search)
+                    navigation->popViewController(true);
+            });
+    navigation->pushViewController(search, true);
+    return search;
+}
+
+// The chat goes on top of the search, so that going back leads to the results.
+void AITabBarViewController::openSearchResult(std::int64_t chatId,
+                                              std::optional<std::int64_t> messageId) {
+    ProgrammaticChatViewController* chat = openChat(chatId);
+    if (chat && messageId)
+        chat->revealMessage(*messageId);
 }

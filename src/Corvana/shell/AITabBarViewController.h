@@ -15,9 +15,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class ChatStore;
+class ChatSearch;
 class ProgrammaticChatViewController;
+class SearchViewController;
 struct PromptEntry;
 class QMenu;
 class QTabBar;
@@ -70,6 +73,12 @@ public:
     // Pushes the fill-in screen of a prompt entry with a blank.
     void openFillIn(const PromptEntry& entry);
 
+    // Pushes the search over every chat with its field focused; when it is
+    // already the top screen, focuses its field. Null outside a navigation stack.
+    SearchViewController* openSearch();
+    // Opens a search result's chat and, for a message, reveals it there.
+    void openSearchResult(std::int64_t chatId, std::optional<std::int64_t> messageId);
+
 signals:
     // The chat list's tab was chosen while the list is beside the container.
     void chatListBesideRequested();
@@ -97,6 +106,8 @@ private:
     void modelChosen(AIModel model);
 
     ChatStore& m_store;
+    // The search index, built on the first search and kept for the next ones.
+    ChatSearch* m_chatSearch = nullptr;
     QPointer<QMenu> m_helpMenu;
     QPointer<QMenu> m_modelMenu;
     int m_fullTabBarWidth = 0; // with symbols

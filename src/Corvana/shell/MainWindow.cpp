@@ -33,6 +33,7 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
     connect(m_tabBarViewController, &AITabBarViewController::chatListBesideRequested, this,
             [this] { m_chatSidebar->tableView()->setFocus(); });
     addCloseShortcut();
+    addSearchShortcut();
     setMinimumSize(minimumWindowSize);
     restoreStoredGeometry();
     updatePanes();
@@ -69,6 +70,13 @@ QWidget* MainWindow::buildSidebar() {
             &MainWindow::openChatBeside);
     connect(m_chatSidebar, &ProgrammaticChatListViewController::newChatRequested, this,
             &MainWindow::startChatBeside);
+    // Ctrl+F searches from the chat list beside the stack as from its tab.
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), sidebar);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (!m_navigationController->topViewController()->presentedViewController())
+            m_tabBarViewController->openSearch();
+    });
     sidebar->hide();
     return sidebar;
 }
@@ -123,6 +131,17 @@ void MainWindow::addCloseShortcut() {
         ViewController* top = m_navigationController->topViewController();
         if (top && top != m_tabBarViewController && !top->presentedViewController())
             m_navigationController->popViewController(true);
+    });
+}
+
+// Ctrl+Shift+F searches every chat from any screen, unless something is
+// presented over it.
+void MainWindow::addSearchShortcut() {
+    auto* search = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
+    connect(search, &QShortcut::activated, this, [this] {
+        ViewController* top = m_navigationController->topViewController();
+        if (top && !top->presentedViewController())
+            m_tabBarViewController->openSearch();
     });
 }
 

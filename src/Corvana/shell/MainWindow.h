@@ -55,6 +55,7 @@ private:
     void restoreStoredGeometry();
     void followTop(ViewController* top);
     void addCloseShortcut();
+    void addSearchShortcut();
     QWidget* buildSidebar();
     void updatePanes();
     // The sidebar's requests: the chat replaces whatever the stack shows.

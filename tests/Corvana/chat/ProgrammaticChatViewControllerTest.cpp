@@ -18,6 +18,7 @@
 #include "chat/ChatMessagesView.h"
 #include "chat/ChatTurn.h"
 #include "chat/ChatTurns.h"
+#include "chat/RowFlash.h"
 #include "chat/UserMessageCell.h"
 #include "chat/ZoomTextViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
@@ -51,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -1197,4 +1199,38 @@ TEST_F(ChatScreenTest, AFollowUpIsSentAsTheNextTurn) {
     EXPECT_TRUE(input[0].toObject().value(text("content")).toString().startsWith(followUp));
     waitForTurnEnd();
     EXPECT_EQ(chat().messages.at(1).response, text("More"));
+}
+
+// A far message is brought into view, roughly centred, and its two bubbles
+// flash until the flash has faded; asked before the screen has appeared (as
+// a search result opens its chat) it wins over the chat's usual end.
+TEST_F(ChatScreenTest, RevealMessageScrollsAFarMessageIntoViewAndFlashesIt) {
+    std::vector<ChatMessage> messages;
+    for (int id = 1; id <= 20; ++id)
+        messages.push_back(stored(id, text("Question ") + QString::number(id),
+                                  text("A long answer line.\n").repeated(6)));
+    for (const bool beforeAppearing : {false, true}) {
+        SCOPED_TRACE(beforeAppearing ? "before appearing" : "once shown");
+        open(addChat(messages), [beforeAppearing](ProgrammaticChatViewController& chat) {
+            if (beforeAppearing)
+                chat.revealMessage(10);
+        });
+        if (!beforeAppearing) {
+            ASSERT_TRUE(lastRowVisible());
+            screen->revealMessage(10);
+        }
+        // Message 10 is rows 18 (question) and 19 (answer).
+        const QList<int> visible = list()->visibleRows();
+        EXPECT_TRUE(visible.contains(18) && visible.contains(19));
+        const QRect span = list()->rowRect(18).united(list()->rowRect(19));
+        EXPECT_LT(std::abs(span.center().y() - list()->viewport()->height() / 2),
+                  list()->viewport()->height() / 4);
+        const QPointer<RowFlash> flash = list()->viewport()->findChild<RowFlash*>();
+        ASSERT_NE(flash, nullptr);
+        EXPECT_EQ(flash->geometry(), span);
+        EXPECT_TRUE(waitUntil([&flash] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return flash.isNull();
+        }));
+    }
 }

@@ -7,11 +7,14 @@
 #include "ScriptedBackend.h"
 #include "StoreContents.h"
 #include "WaitUntil.h"
+#include "chat/ChatMessagesView.h"
 #include "chat/ProgrammaticChatViewController.h"
+#include "chat/RowFlash.h"
 #include "library/ProgrammaticChatListViewController.h"
 #include "library/ProgrammaticFavoritesViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"
 #include "library/ProgrammaticTemplateViewController.h"
+#include "library/SearchViewController.h"
 #include "platform/DefaultsStore.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -26,6 +29,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -206,6 +210,11 @@ TEST_F(MainWindowTest, AWideWindowKeepsTheChatListBesideTheChat) {
     // The chat list's tab and shortcut lead to the list beside.
     QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_TRUE(sidebar->tableView()->hasFocus());
+    // Ctrl+F there searches, as on the tab.
+    QTest::keyClick(sidebar->tableView(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] {
+        return qobject_cast<SearchViewController*>(navigation()->topViewController()) != nullptr;
+    }));
 }
 
 TEST_F(MainWindowTest, SelectingTheShownTabOrATagOutsideTheTabsChangesNothing) {
@@ -510,6 +519,40 @@ TEST_F(MainWindowTest, ControlWClosesTheChatButNeverTheTabs) {
     QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(navigation()->topViewController(), tabs());
     EXPECT_TRUE(window->isVisible());
+}
+
+// Ctrl+F searches from the chat list only, Ctrl+Shift+F from anywhere; a
+// result opens its chat over the search and reveals its message there;
+// Escape in the empty field goes back.
+TEST_F(MainWindowTest, TheSearchOpensFromTheKeyboardAndOpensTheChatOfAResult) {
+    const std::int64_t chatId = store.appendChat(chatWithOneExchange());
+    open();
+    const auto search = [this] {
+        return qobject_cast<SearchViewController*>(navigation()->topViewController());
+    };
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(search(), nullptr); // the prompts are shown
+    tabs()->didSelectItem(static_cast<int>(AITabSelections::ChatList));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return search() && search()->searchField()->hasFocus(); }));
+    EXPECT_EQ(window->windowTitle(), text("Search — Corvana"));
+
+    QTest::keyClicks(search()->searchField(), text("ANSWER"));
+    QTest::keyClick(search()->searchField(), Qt::Key_Return);
+    ASSERT_NE(pushedChat(), nullptr);
+    EXPECT_EQ(pushedChat()->chatId, chatId);
+    EXPECT_TRUE(waitUntil([this] {
+        return pushedChat()->collectionView()->viewport()->findChild<RowFlash*>() != nullptr;
+    }));
+
+    // From the chat, Ctrl+Shift+F searches again; Escape twice goes back.
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return search() && search()->searchField()->hasFocus(); }));
+    QTest::keyClicks(search()->searchField(), text("x"));
+    QTest::keyClick(search()->searchField(), Qt::Key_Escape);
+    EXPECT_EQ(search()->searchField()->text(), QString());
+    QTest::keyClick(search()->searchField(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([this] { return pushedChat() != nullptr; }));
 }
 
 TEST_F(MainWindowTest, OpeningAnUnknownChatOpensNothing) {
