@@ -178,6 +178,8 @@ void AITabBarViewController::addShortcuts() {
             startNewChat();
     });
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    // Within the container only: the chat list beside it has its own.
+    find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, [this] {
         const NavigationController* navigation = navigationController();
         if (!isCoveredByPresentedScreen() &&
