@@ -305,6 +305,7 @@ void ProgrammaticChatViewController::edit(int row) {
     m_selectedImages = picturesOf(message);
     m_composerView->setPreviewImages(m_selectedImages);
     m_composerView->setEditingShown(true);
+    m_composerView->inputTextView()->moveCursor(QTextCursor::End);
     m_composerView->inputTextView()->setFocus();
 }
 
