@@ -10,6 +10,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 MainWindow::MainWindow(ChatStore& store, QWidget* parent)
     : MainWindow(store, DefaultsStore::standard(), parent) {}
 
@@ -64,11 +66,28 @@ QRect MainWindow::firstTimeGeometry(const QRect& availableArea) {
     return frame;
 }
 
-// Stored geometry that cannot be read (or none) gives the first-time frame.
+QRect MainWindow::clampedGeometry(const QRect& frame, const QRect& availableArea) {
+    QRect clamped(frame.topLeft(), frame.size().boundedTo(availableArea.size()));
+    clamped.moveLeft(std::clamp(clamped.left(), availableArea.left(),
+                                availableArea.right() - clamped.width() + 1));
+    clamped.moveTop(std::clamp(clamped.top(), availableArea.top(),
+                               availableArea.bottom() - clamped.height() + 1));
+    return clamped;
+}
+
+// Stored geometry that cannot be read (or none) gives the first-time frame;
+// a stored frame from a larger or since removed screen is fitted into the
+// screen the window opens on.
 void MainWindow::restoreStoredGeometry() {
     const std::optional<QByteArray> stored = m_defaults.data(geometryKey);
-    if (stored && restoreGeometry(*stored))
+    if (stored && restoreGeometry(*stored)) {
+        const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen)
+            setGeometry(clampedGeometry(geometry(), screen->availableGeometry()));
         return;
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), firstTimeSize);
     setGeometry(firstTimeGeometry(area));

@@ -36,6 +36,10 @@ public:
     // The first-time frame inside a screen's available area: the first-time
     // size, never larger than the area, centred in it.
     static QRect firstTimeGeometry(const QRect& availableArea);
+    // A restored frame made to fit a screen's available area: never wider or
+    // taller than the area, and moved inside it. Both are in the same
+    // device-independent pixels, whatever the screen's pixel ratio.
+    static QRect clampedGeometry(const QRect& frame, const QRect& availableArea);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

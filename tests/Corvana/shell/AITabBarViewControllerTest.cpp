@@ -505,6 +505,52 @@ TEST(MainWindowGeometryTest, FirstTimeFrameIsThePhoneSizeCentredAndNeverLargerTh
             << each.available.width() << "x" << each.available.height();
 }
 
+// Areas in device-independent pixels: a 3840x2160 screen at pixel ratio 2 is
+// 1920x1080, one at 1.5 beside it starts at x = 1920.
+TEST(MainWindowGeometryTest, RestoredFrameIsFittedIntoTheScreensAvailableArea) {
+    const struct {
+        const char* name;
+        QRect frame;
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {"fits", {100, 50, 600, 800}, {0, 0, 1920, 1080}, {100, 50, 600, 800}},
+        {"taller than the area", {100, 50, 600, 1400}, {0, 0, 1920, 1080}, {100, 0, 600, 1080}},
+        {"wider and taller", {-40, -30, 4000, 2500}, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"past the right and bottom",
+         {1700, 900, 600, 800},
+         {0, 0, 1920, 1080},
+         {1320, 280, 600, 800}},
+        {"above and left of the area",
+         {-500, -200, 600, 800},
+         {0, 24, 1920, 1056},
+         {0, 24, 600, 800}},
+        {"second screen at ratio 1.5",
+         {1800, 100, 600, 800},
+         {1920, 0, 1706, 960},
+         {1920, 100, 600, 800}},
+        {"from a removed screen", {3000, 200, 600, 800}, {0, 0, 1280, 720}, {680, 0, 600, 720}},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(MainWindow::clampedGeometry(each.frame, each.available), each.expected)
+            << each.name;
+}
+
+TEST_F(MainWindowTest, AFrameLargerThanTheScreenOpensInsideIt) {
+    open();
+    const QRect area = window->screen()->availableGeometry();
+    window->setGeometry(area.adjusted(-200, -100, 900, 700));
+    ASSERT_TRUE(drainEvents());
+    window->close();
+
+    open();
+    // (The window system may still add its frame around the contents.)
+    const QRect shown = window->geometry();
+    EXPECT_TRUE(area.contains(shown.topLeft())) << shown.x() << "," << shown.y();
+    EXPECT_LE(shown.width(), area.width());
+    EXPECT_LE(shown.height(), area.height());
+}
+
 TEST_F(MainWindowTest, FirstOpeningUsesTheFirstTimeFrameOnThePrimaryScreen) {
     open();
     EXPECT_EQ(window->windowTitle(), text("Corvana"));
