@@ -119,6 +119,7 @@ ChatComposerView::ChatComposerView(QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     buildPreviewStrip();
     buildInputRow();
+    updateSendButton();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -269,7 +270,15 @@ void ChatComposerView::setText(const QString& text) {
 }
 
 void ChatComposerView::setSendEnabled(bool enabled) {
-    m_sendButton->setEnabled(enabled);
+    m_sendAllowed = enabled;
+    updateSendButton();
+}
+
+void ChatComposerView::updateSendButton() {
+    const QString typed = m_inputTextView->toPlainText();
+    const bool hasText = std::any_of(typed.begin(), typed.end(),
+                                     [](QChar character) { return !character.isSpace(); });
+    m_sendButton->setEnabled(m_sendAllowed && (hasText || !m_thumbnails.isEmpty()));
 }
 
 void ChatComposerView::setStopShown(bool shown) {
@@ -292,6 +301,8 @@ void ChatComposerView::setPreviewImages(const std::vector<QImage>& pictures) {
         m_thumbnailRow->insertWidget(int(position), thumbnail, 0, Qt::AlignVCenter);
         m_thumbnails.append(thumbnail);
     }
+
+    updateSendButton();
 
     const bool shown = !pictures.empty();
     if (shown)
@@ -348,6 +359,7 @@ int ChatComposerView::fittingTextHeight() const {
 
 void ChatComposerView::textDidChange() {
     m_placeholderLabel->setVisible(m_inputTextView->document()->isEmpty());
+    updateSendButton();
     updateTextHeight(isVisible());
     emit textViewDidChange();
 }
