@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -462,6 +463,46 @@ TEST_F(MainWindowTest, ControlWClosesTheChatButNeverTheTabs) {
     QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(navigation()->topViewController(), tabs());
     EXPECT_TRUE(window->isVisible());
+}
+
+// After a switch by key or click, and on coming back from a chat, the shown
+// list has the keyboard: Down selects its first row at once.
+TEST_F(MainWindowTest, TheShownListTakesTheKeyboard) {
+    const std::int64_t chatId = store.appendChat(chatWithOneExchange());
+    store.setFavorite(0, 0, true);
+    open();
+    const auto listOf = [this](int tag) {
+        return tabs()->viewControllers().at(tag)->findChild<CollectionView*>();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> reach;
+        int tag;
+    } cases[] = {
+        {"Ctrl+1", [this] { QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier); }, 0},
+        {"click on Prompts", [this] { clickTab(1); }, 1},
+        {"Ctrl+4", [this] { QTest::keyClick(window.get(), Qt::Key_4, Qt::ControlModifier); }, 3},
+        {"Escape from a chat",
+         [&, this] {
+             tabs()->didSelectItem(0);
+             const QPointer<ProgrammaticChatViewController> chat = tabs()->openChat(chatId);
+             ASSERT_NE(chat, nullptr);
+             ASSERT_TRUE(drainEvents());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             ASSERT_TRUE(waitUntil([&] { return chat.isNull(); }));
+         },
+         0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.reach();
+        ASSERT_TRUE(drainEvents());
+        CollectionView* list = listOf(each.tag);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), list);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(listOf(0)->selectedRow(), 0);
 }
 
 TEST_F(MainWindowTest, OpeningAnUnknownChatOpensNothing) {
