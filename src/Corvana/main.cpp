@@ -9,6 +9,7 @@
 #include "platform/Logging.h"
 #include "platform/QuitOnSignals.h"
 #include "platform/analytics/AnalyticsReporter.h"
+#include "platform/ui/ThinScrollBars.h"
 #include "shared/GlobalSettings.h"
 #include "shared/RemoteConfigValues.h"
 #include "shell/MainWindow.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     Logging::install();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvana"));
+    ThinScrollBars::install();
     Localizable::install();
     AppPaths::configure(QApplication::arguments());
     // The app is the data directory's one writer for as long as it runs.

@@ -4,6 +4,7 @@
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
 #include "platform/ui/Symbols.h"
+#include "platform/ui/ThinScrollBars.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -65,18 +66,13 @@ QToolButton:hover { background: rgba(0, 0, 0, 0.7); }
 // vertical padding centres one line of the body font in the minimum height.
 QString textViewStyleSheet(int verticalPadding) {
     return QStringLiteral("QPlainTextEdit { border: %1px solid #007AFF; border-radius: 18px;"
-                          " background: palette(base); padding: %2px %3px; }"
-                          "QScrollBar:vertical { width: 6px; background: transparent;"
-                          " margin: 12px 0 12px 0; }"
-                          "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 0.55);"
-                          " border-radius: 3px; min-height: 20px; }"
-                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-                          " { height: 0; }"
-                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                          " { background: transparent; }")
-        .arg(textBorderWidth)
-        .arg(verticalPadding)
-        .arg(textSidePadding);
+                          " background: palette(base); padding: %2px %3px; }")
+               .arg(textBorderWidth)
+               .arg(verticalPadding)
+               .arg(textSidePadding) +
+           ThinScrollBars::styleSheet() +
+           // The bar stays clear of the rounded corners.
+           QStringLiteral("QScrollBar:vertical { margin: 12px 0; }");
 }
 
 QToolButton* makeSymbolButton(const QString& symbol, int symbolSize, const QString& toolTip,
