@@ -2,6 +2,7 @@
 
 #include "chat/AssistantMessageCell.h"
 #include "chat/UserMessageCell.h"
+#include "storage/TextScale.h"
 
 #include <QResizeEvent>
 
@@ -23,6 +24,17 @@ ChatMessagesView::ChatMessagesView(const std::vector<DisplayMessage>& messages,
         QMargins(minimumSideInset, minimumSideInset, minimumSideInset, minimumSideInset));
     setCellProvider(
         [this](CollectionView&, int row, const ItemIdentifier&) { return cellForMessage(row); });
+    followTextScale();
+}
+
+// The messages are drawn at the chats' text size, and follow its changes.
+void ChatMessagesView::followTextScale() {
+    const QFont normal = font();
+    const auto apply = [this, normal] {
+        setFont(TextScale::shared().scaled(normal));
+    };
+    apply();
+    connect(&TextScale::shared(), &TextScale::changed, this, apply);
 }
 
 CollectionView::ItemIdentifier ChatMessagesView::itemIdentifier(const DisplayMessage& message) {

@@ -66,6 +66,7 @@ private:
     CollectionViewCell* cellForMessage(int row);
     QString requestTextAbove(int row) const;
     void updateSideInsets();
+    void followTextScale();
 
     const std::vector<DisplayMessage>& m_messages;
     QPointer<QObject> m_cellDelegate;

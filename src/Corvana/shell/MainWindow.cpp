@@ -3,6 +3,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AITabBarViewController.h"
+#include "storage/TextScale.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 MainWindow::MainWindow(ChatStore& store, QWidget* parent)
     : MainWindow(store, DefaultsStore::standard(), parent) {}
@@ -24,6 +26,7 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
     connect(m_navigationController, &NavigationController::topViewControllerChanged, this,
             &MainWindow::followTop);
     addCloseShortcut();
+    addTextSizeShortcuts();
     setMinimumSize(minimumWindowSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,6 +49,22 @@ void MainWindow::addCloseShortcut() {
         if (top && top != m_tabBarViewController && !top->presentedViewController())
             m_navigationController->popViewController(true);
     });
+}
+
+// Ctrl+= (or Ctrl++) and Ctrl+- change the chats' text size a step, Ctrl+0
+// brings it back to normal; whatever screen is shown.
+void MainWindow::addTextSizeShortcuts() {
+    TextScale& scale = TextScale::shared();
+    const std::pair<QKeySequence, void (TextScale::*)()> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), &TextScale::larger},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), &TextScale::larger},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), &TextScale::smaller},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), &TextScale::reset},
+    };
+    for (const auto& [sequence, change] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, &scale, change);
+    }
 }
 
 // The window is named after what its top screen shows (a chat: its title).

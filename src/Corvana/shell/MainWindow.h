@@ -48,6 +48,7 @@ private:
     void restoreStoredGeometry();
     void followTop(ViewController* top);
     void addCloseShortcut();
+    void addTextSizeShortcuts();
 
     DefaultsStore& m_defaults;
     AITabBarViewController* m_tabBarViewController;

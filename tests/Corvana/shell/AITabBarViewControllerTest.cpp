@@ -7,6 +7,7 @@
 #include "ScriptedBackend.h"
 #include "StoreContents.h"
 #include "WaitUntil.h"
+#include "chat/ChatMessagesView.h"
 #include "chat/ProgrammaticChatViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
 #include "library/ProgrammaticFavoritesViewController.h"
@@ -20,6 +21,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PlaceholderViewController.h"
 #include "storage/ChatStore.h"
+#include "storage/TextScale.h"
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
@@ -503,6 +505,43 @@ TEST_F(MainWindowTest, TheShownListTakesTheKeyboard) {
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(listOf(0)->selectedRow(), 0);
+}
+
+// Ctrl+= / Ctrl++ / Ctrl+- / Ctrl+0 set the chats' text size for the open
+// chat at once: its messages are drawn and laid out larger.
+TEST_F(MainWindowTest, TextSizeKeysScaleTheOpenChat) {
+    const std::int64_t chatId = store.appendChat(chatWithOneExchange());
+    open();
+    ProgrammaticChatViewController* chat = tabs()->openChat(chatId);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(drainEvents());
+    ChatMessagesView* messages = chat->collectionView();
+    const qreal normalSize = messages->font().pointSizeF();
+    const int normalHeight = messages->rowRect(1).height();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int percent;
+    } steps[] = {
+        {Qt::Key_Equal, Qt::ControlModifier, 110},
+        {Qt::Key_Plus, Qt::ControlModifier, 120},
+        {Qt::Key_Equal, Qt::ControlModifier, 130},
+        {Qt::Key_Minus, Qt::ControlModifier, 120},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.percent);
+        QTest::keyClick(window.get(), step.key, step.modifiers);
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(TextScale::shared().percent(), step.percent);
+        EXPECT_DOUBLE_EQ(messages->font().pointSizeF(), normalSize * step.percent / 100);
+    }
+    EXPECT_GT(messages->rowRect(1).height(), normalHeight);
+
+    QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(TextScale::shared().percent(), 100);
+    EXPECT_DOUBLE_EQ(messages->font().pointSizeF(), normalSize);
+    EXPECT_EQ(messages->rowRect(1).height(), normalHeight);
 }
 
 TEST_F(MainWindowTest, OpeningAnUnknownChatOpensNothing) {

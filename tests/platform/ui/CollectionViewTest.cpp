@@ -349,6 +349,31 @@ TEST_F(CollectionViewTest, ReconfiguringARowWithoutACellDropsItsCachedHeight) {
     EXPECT_EQ(view.rowRect(50).top(), view.contentInsets().top());
 }
 
+// A new font (a larger text size) invalidates every measured height: rows
+// on screen at once, rows without a cell when they come back.
+TEST_F(CollectionViewTest, ANewFontMeasuresEveryRowAgain) {
+    view.apply(rows(60), false);
+    view.scrollToItem(50, false);
+    view.scrollToItem(0, false);
+    ASSERT_EQ(view.cellForRow(50), nullptr);
+
+    QFont larger = view.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    view.setFont(larger);
+    const auto expectedAt = [this](int row) {
+        TextCell measured;
+        measured.setFont(view.font());
+        measured.label()->setText(view.items().at(row));
+        return std::max(CollectionView::defaultMinimumRowHeight,
+                        measured.heightForWidth(view.rowRect(row).width()));
+    };
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(view.rowRect(0).height(), expectedAt(0));
+    view.scrollToItem(50, false);
+    EXPECT_EQ(view.rowRect(50).height(), expectedAt(50));
+    expectCellsMatchRows();
+}
+
 TEST_F(CollectionViewTest, MeasuringRowsAboveDoesNotMoveTheVisibleRows) {
     const QStringList identifiers = rows(400);
     setVariedTexts(identifiers);
