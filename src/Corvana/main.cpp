@@ -17,7 +17,6 @@
 #include "storage/ChatStore.h"
 
 #include <QApplication>
-#include <QShortcut>
 
 #include <memory>
 
@@ -56,10 +55,6 @@ int main(int argc, char** argv) {
     QuitOnSignals::install(&application);
 
     MainWindow window(ChatStore::shared());
-    // Ctrl+Q closes the window as its close button does, which quits.
-    QShortcut quitShortcut(QKeySequence::Quit, &window);
-    quitShortcut.setContext(Qt::ApplicationShortcut);
-    QObject::connect(&quitShortcut, &QShortcut::activated, &window, &QWidget::close);
     window.show();
     const int status = QApplication::exec();
     // Saves are written in the background: quitting (the window closed, Quit,

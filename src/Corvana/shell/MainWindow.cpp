@@ -3,6 +3,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AITabBarViewController.h"
+#include "shell/KeyboardShortcutsViewController.h"
 #include "storage/TextScale.h"
 
 #include <QCloseEvent>
@@ -27,6 +28,7 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
             &MainWindow::followTop);
     addCloseShortcut();
     addTextSizeShortcuts();
+    addAppShortcuts();
     setMinimumSize(minimumWindowSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +67,25 @@ void MainWindow::addTextSizeShortcuts() {
         auto* shortcut = new QShortcut(sequence, this);
         connect(shortcut, &QShortcut::activated, &scale, change);
     }
+}
+
+// F1 and Ctrl+/ show the shortcuts sheet (once); Ctrl+Q closes the window as
+// its close button does, which stores its frame and quits.
+void MainWindow::addAppShortcuts() {
+    for (const QKeySequence& sequence :
+         {QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_Slash)}) {
+        auto* help = new QShortcut(sequence, this);
+        connect(help, &QShortcut::activated, this, &MainWindow::showKeyboardShortcuts);
+    }
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::showKeyboardShortcuts() {
+    ViewController* top = ViewController::topmostPresented(this);
+    if (top && !qobject_cast<KeyboardShortcutsViewController*>(top))
+        top->present(new KeyboardShortcutsViewController, true);
 }
 
 // The window is named after what its top screen shows (a chat: its title).

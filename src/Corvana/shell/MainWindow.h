@@ -41,6 +41,10 @@ public:
     // device-independent pixels, whatever the screen's pixel ratio.
     static QRect clampedGeometry(const QRect& frame, const QRect& availableArea);
 
+    // Presents the keyboard-shortcuts sheet over whatever is shown, unless it
+    // is shown already.
+    void showKeyboardShortcuts();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -49,6 +53,7 @@ private:
     void followTop(ViewController* top);
     void addCloseShortcut();
     void addTextSizeShortcuts();
+    void addAppShortcuts();
 
     DefaultsStore& m_defaults;
     AITabBarViewController* m_tabBarViewController;

@@ -18,6 +18,8 @@
 #include "platform/ui/NavigationController.h"
 #include "prompts/PromptCatalogue.h"
 #include "shared/GlobalSettings.h"
+#include "shell/KeyboardShortcuts.h"
+#include "shell/KeyboardShortcutsViewController.h"
 #include "shell/MainWindow.h"
 #include "shell/PlaceholderViewController.h"
 #include "storage/ChatStore.h"
@@ -33,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -542,6 +545,75 @@ TEST_F(MainWindowTest, TextSizeKeysScaleTheOpenChat) {
     EXPECT_EQ(TextScale::shared().percent(), 100);
     EXPECT_DOUBLE_EQ(messages->font().pointSizeF(), normalSize);
     EXPECT_EQ(messages->rowRect(1).height(), normalHeight);
+}
+
+// The sheet's table is the app's: every shortcut the window reacts to is in it.
+TEST_F(MainWindowTest, EveryShortcutOfTheWindowIsListedOnTheSheet) {
+    open();
+    QList<QKeySequence> listed;
+    for (const KeyboardShortcut& shortcut : keyboardShortcuts())
+        listed += shortcut.keys;
+    const QList<QShortcut*> shortcuts = window->findChildren<QShortcut*>();
+    EXPECT_GE(shortcuts.size(), 14);
+    for (const QShortcut* shortcut : shortcuts)
+        EXPECT_TRUE(listed.contains(shortcut->key()))
+            << shortcut->key().toString(QKeySequence::NativeText).toStdString();
+}
+
+// F1 or Ctrl+/ shows the sheet once, over whatever is shown; Escape, Enter
+// and Done close it.
+TEST_F(MainWindowTest, TheShortcutsSheetOpensWithF1OrCtrlSlashAndClosesByKeyOrDone) {
+    open();
+    const auto sheet = [this] {
+        return qobject_cast<KeyboardShortcutsViewController*>(
+            ViewController::topmostPresented(window.get()));
+    };
+    const struct {
+        const char* name;
+        QKeyCombination opening;
+        std::function<void(KeyboardShortcutsViewController*)> close;
+    } cases[] = {
+        {"F1, Escape", QKeyCombination(Qt::Key_F1),
+         [](KeyboardShortcutsViewController*) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"Ctrl+/, Enter", QKeyCombination(Qt::CTRL | Qt::Key_Slash),
+         [](KeyboardShortcutsViewController*) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         }},
+        {"F1, Done", QKeyCombination(Qt::Key_F1),
+         [](KeyboardShortcutsViewController* shown) {
+             QTest::mouseClick(shown->doneButton(), Qt::LeftButton);
+         }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QTest::keyClick(window.get(), each.opening.key(), each.opening.keyboardModifiers());
+        QPointer<KeyboardShortcutsViewController> shown = sheet();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !shown->graphicsEffect(); }));
+        QStringList keys;
+        for (const QLabel* label : shown->findChildren<QLabel*>(QStringLiteral("keys")))
+            keys.append(label->text());
+        EXPECT_EQ(keys.size(), keyboardShortcuts().size());
+        EXPECT_TRUE(keys.contains(QStringLiteral("Ctrl+N")));
+        window->showKeyboardShortcuts(); // not a second one
+        EXPECT_EQ(shown->presentedViewController(), nullptr);
+
+        each.close(shown);
+        EXPECT_TRUE(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return shown.isNull();
+        }));
+    }
+}
+
+TEST_F(MainWindowTest, ControlQClosesTheWindowAndStoresItsFrame) {
+    open();
+    ASSERT_FALSE(defaults.data(MainWindow::geometryKey).has_value());
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(defaults.data(MainWindow::geometryKey).has_value());
 }
 
 TEST_F(MainWindowTest, OpeningAnUnknownChatOpensNothing) {
