@@ -9,6 +9,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -372,6 +373,33 @@ TEST_F(CollectionViewTest, ANewFontMeasuresEveryRowAgain) {
     view.scrollToItem(50, false);
     EXPECT_EQ(view.rowRect(50).height(), expectedAt(50));
     expectCellsMatchRows();
+}
+
+// Rows scrolled under a mouse that stays put: the row that leaves loses the
+// mouse, the row that arrives gets it, as if the mouse had moved.
+TEST_F(CollectionViewTest, RowsScrolledUnderAStillMouseGainAndLoseIt) {
+    for (int row = 0; row < 60; ++row)
+        texts.insert(QStringLiteral("text-%1").arg(row), words(3));
+    view.apply(rows(60), false);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const QPoint spot = view.rowRect(1).center();
+    QTest::mouseMove(view.viewport(), spot);
+    ASSERT_TRUE(drainEvents());
+    QPointer<CollectionViewCell> before = view.cellForRow(1);
+    ASSERT_TRUE(before && before->underMouse());
+
+    view.scrollToItem(20, false);
+    ASSERT_TRUE(drainEvents());
+    const int now = view.rowAt(spot.y());
+    ASSERT_GT(now, 1);
+    ASSERT_NE(view.cellForRow(now), nullptr);
+    EXPECT_TRUE(view.cellForRow(now)->underMouse());
+    for (int row = 0; row < view.rowCount(); ++row) {
+        if (CollectionViewCell* shown = view.cellForRow(row); shown && row != now) {
+            EXPECT_FALSE(shown->underMouse()) << row;
+        }
+    }
 }
 
 TEST_F(CollectionViewTest, MeasuringRowsAboveDoesNotMoveTheVisibleRows) {
