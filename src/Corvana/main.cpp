@@ -9,6 +9,7 @@
 #include "platform/Logging.h"
 #include "platform/QuitOnSignals.h"
 #include "platform/analytics/AnalyticsReporter.h"
+#include "platform/ui/ThinScrollBars.h"
 #include "shared/GlobalSettings.h"
 #include "shared/RemoteConfigValues.h"
 #include "shell/MainWindow.h"
@@ -16,7 +17,6 @@
 #include "storage/ChatStore.h"
 
 #include <QApplication>
-#include <QShortcut>
 
 #include <memory>
 
@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     Logging::install();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvana"));
+    ThinScrollBars::install();
     Localizable::install();
     AppPaths::configure(QApplication::arguments());
     // The app is the data directory's one writer for as long as it runs.
@@ -54,10 +55,6 @@ int main(int argc, char** argv) {
     QuitOnSignals::install(&application);
 
     MainWindow window(ChatStore::shared());
-    // Ctrl+Q closes the window as its close button does, which quits.
-    QShortcut quitShortcut(QKeySequence::Quit, &window);
-    quitShortcut.setContext(Qt::ApplicationShortcut);
-    QObject::connect(&quitShortcut, &QShortcut::activated, &window, &QWidget::close);
     window.show();
     const int status = QApplication::exec();
     // Saves are written in the background: quitting (the window closed, Quit,

@@ -335,7 +335,7 @@ TEST_F(EndToEndTest, AFailedQuestionStaysWithRetryAndIsAnsweredWhenRetried) {
     ASSERT_EQ(storedChats().at(0).messages.size(), 2u);
     EXPECT_TRUE(storedChats().at(0).messages[1].response.isEmpty());
     EXPECT_FALSE(screen->requestIsRunning());
-    EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
+    EXPECT_TRUE(screen->composerView()->isSendEnabled());
     pressOK(alert(screen));
     relay->setRefusing(false);
 

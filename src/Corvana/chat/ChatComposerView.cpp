@@ -4,6 +4,7 @@
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
 #include "platform/ui/Symbols.h"
+#include "platform/ui/ThinScrollBars.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -65,18 +66,13 @@ QToolButton:hover { background: rgba(0, 0, 0, 0.7); }
 // vertical padding centres one line of the body font in the minimum height.
 QString textViewStyleSheet(int verticalPadding) {
     return QStringLiteral("QPlainTextEdit { border: %1px solid #007AFF; border-radius: 18px;"
-                          " background: palette(base); padding: %2px %3px; }"
-                          "QScrollBar:vertical { width: 6px; background: transparent;"
-                          " margin: 12px 0 12px 0; }"
-                          "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 0.55);"
-                          " border-radius: 3px; min-height: 20px; }"
-                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-                          " { height: 0; }"
-                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                          " { background: transparent; }")
-        .arg(textBorderWidth)
-        .arg(verticalPadding)
-        .arg(textSidePadding);
+                          " background: palette(base); padding: %2px %3px; }")
+               .arg(textBorderWidth)
+               .arg(verticalPadding)
+               .arg(textSidePadding) +
+           ThinScrollBars::styleSheet() +
+           // The bar stays clear of the rounded corners.
+           QStringLiteral("QScrollBar:vertical { margin: 12px 0; }");
 }
 
 QToolButton* makeSymbolButton(const QString& symbol, int symbolSize, const QString& toolTip,
@@ -120,6 +116,7 @@ ChatComposerView::ChatComposerView(QWidget* parent)
     buildPreviewStrip();
     buildEditingBar();
     buildInputRow();
+    updateSendButton();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -304,7 +301,15 @@ void ChatComposerView::setText(const QString& text) {
 }
 
 void ChatComposerView::setSendEnabled(bool enabled) {
-    m_sendButton->setEnabled(enabled);
+    m_sendAllowed = enabled;
+    updateSendButton();
+}
+
+void ChatComposerView::updateSendButton() {
+    const QString typed = m_inputTextView->toPlainText();
+    const bool hasText = std::any_of(typed.begin(), typed.end(),
+                                     [](QChar character) { return !character.isSpace(); });
+    m_sendButton->setEnabled(m_sendAllowed && (hasText || !m_thumbnails.isEmpty()));
 }
 
 void ChatComposerView::setStopShown(bool shown) {
@@ -327,6 +332,8 @@ void ChatComposerView::setPreviewImages(const std::vector<QImage>& pictures) {
         m_thumbnailRow->insertWidget(int(position), thumbnail, 0, Qt::AlignVCenter);
         m_thumbnails.append(thumbnail);
     }
+
+    updateSendButton();
 
     const bool shown = !pictures.empty();
     if (shown)
@@ -383,6 +390,7 @@ int ChatComposerView::fittingTextHeight() const {
 
 void ChatComposerView::textDidChange() {
     m_placeholderLabel->setVisible(m_inputTextView->document()->isEmpty());
+    updateSendButton();
     updateTextHeight(isVisible());
     emit textViewDidChange();
 }

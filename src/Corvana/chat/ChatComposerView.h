@@ -45,7 +45,11 @@ public:
     void clearText();
     // Puts text into the text view, as if typed.
     void setText(const QString& text);
+    // Whether the screen lets the user send now (not while an answer
+    // arrives). The send button is on only while sending is allowed and there
+    // is something to send: a text that is not only blanks, or a picture.
     void setSendEnabled(bool enabled);
+    bool isSendEnabled() const { return m_sendAllowed; }
     // The stop button in the send button's place, while an answer arrives.
     void setStopShown(bool shown);
     // The bar above the text view that says a question is being edited.
@@ -84,6 +88,7 @@ private:
     // The text view's height that shows all of its text, unclamped.
     int fittingTextHeight() const;
     void textDidChange();
+    void updateSendButton();
     void updateTextHeight(bool animated);
     void placePlaceholder();
     bool handleKeyPress(QKeyEvent* event);
@@ -102,6 +107,7 @@ private:
     QPlainTextEdit* m_inputTextView = nullptr;
     QLabel* m_placeholderLabel = nullptr;
     QToolButton* m_sendButton = nullptr;
+    bool m_sendAllowed = true;
     QToolButton* m_stopButton = nullptr;
     QVariantAnimation* m_textHeightAnimation = nullptr;
     QVariantAnimation* m_previewHeightAnimation = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
 #include "platform/ui/Symbols.h"
+#include "storage/TextScale.h"
 
 #include <QResizeEvent>
 #include <QTimer>
@@ -49,9 +50,14 @@ ChatMessagesView::ChatMessagesView(const std::vector<DisplayMessage>& messages,
 
     // Where a scroll by the user lands decides whether the list goes on
     // following its end; it is known once the scroll has begun.
-    connect(this, &CollectionView::scrolledByUser, this,
-            [this] { QTimer::singleShot(0, this, [this] { m_followsEnd = isScrolledToEnd(); }); });
+    connect(this, &CollectionView::scrolledByUser, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            m_followsEnd = isScrolledToEnd();
+            placeJumpToLatestButton();
+        });
+    });
     connect(this, &CollectionView::laidOut, this, &ChatMessagesView::placeJumpToLatestButton);
+    followTextScale();
 }
 
 void ChatMessagesView::scrollToEnd(bool animated) {
@@ -72,6 +78,16 @@ void ChatMessagesView::placeJumpToLatestButton() {
                                area.bottom() - jumpButtonSide - jumpButtonMargin);
     m_jumpToLatestButton->setVisible(away);
     m_jumpToLatestButton->raise();
+}
+
+// The messages are drawn at the chats' text size, and follow its changes.
+void ChatMessagesView::followTextScale() {
+    const QFont normal = font();
+    const auto apply = [this, normal] {
+        setFont(TextScale::shared().scaled(normal));
+    };
+    apply();
+    connect(&TextScale::shared(), &TextScale::changed, this, apply);
 }
 
 CollectionView::ItemIdentifier ChatMessagesView::itemIdentifier(const DisplayMessage& message) {

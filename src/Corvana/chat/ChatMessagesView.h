@@ -84,6 +84,7 @@ private:
     QString requestTextAbove(int row) const;
     void updateSideInsets();
     void placeJumpToLatestButton();
+    void followTextScale();
 
     const std::vector<DisplayMessage>& m_messages;
     QPointer<QObject> m_cellDelegate;

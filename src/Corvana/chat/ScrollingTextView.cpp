@@ -1,6 +1,7 @@
 #include "chat/ScrollingTextView.h"
 
 #include "chat/SelectableTextView.h"
+#include "platform/ui/ThinScrollBars.h"
 
 #include <QScrollBar>
 #include <QTextDocument>
@@ -15,13 +16,7 @@ ScrollingTextView::ScrollingTextView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // A thin bar, as light as the block around it.
-    horizontalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:horizontal { height: 8px; background: transparent; margin: 2px 0; }"
-        "QScrollBar::handle:horizontal { background: rgba(128, 128, 128, 0.45);"
-        " border-radius: 2px; min-width: 24px; }"
-        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }"));
+    ThinScrollBars::apply(horizontalScrollBar());
     setWidgetResizable(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     viewport()->setAutoFillBackground(false);

@@ -9,6 +9,7 @@
 #include "platform/ui/LayoutResource.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Symbols.h"
+#include "storage/TextScale.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -95,6 +96,7 @@ void ZoomTextViewController::viewDidLoad() {
     m_mainTextView->viewport()->installEventFilter(this);
     connect(m_mainTextView, &QTextBrowser::anchorClicked, this, &ExternalLink::open);
     makeAnswerView();
+    followTextScale();
 
     if (m_translatedText)
         showAnswer();
@@ -147,6 +149,18 @@ void ZoomTextViewController::makeAnswerView() {
         layout->insertWidget(layout->indexOf(m_mainTextView) + 1, m_answerScrollView);
     m_answerScrollView->installEventFilter(this);
     connect(m_answerView, &AnswerView::linkActivated, this, &ExternalLink::open);
+}
+
+// Both texts are drawn at the chats' text size, and follow its changes.
+void ZoomTextViewController::followTextScale() {
+    const QFont normal = m_mainTextView->font();
+    const auto apply = [this, normal] {
+        const QFont scaled = TextScale::shared().scaled(normal);
+        m_mainTextView->setFont(scaled);
+        m_answerView->setFont(scaled);
+    };
+    apply();
+    connect(&TextScale::shared(), &TextScale::changed, this, apply);
 }
 
 void ZoomTextViewController::showAnswer() {

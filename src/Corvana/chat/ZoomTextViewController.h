@@ -82,6 +82,7 @@ protected:
 private:
     explicit ZoomTextViewController(QWidget* content);
     void makeAnswerView();
+    void followTextScale();
     void showAnswer();
     void showQuestion();
     void updateTextColumn();

@@ -30,6 +30,7 @@ constexpr int starSize = 20;
 constexpr int starGap = 12;
 constexpr int chevronSize = 14;
 constexpr int chevronGap = 12;
+constexpr int selectionRingWidth = 2;
 constexpr int textGap = 6;
 constexpr int requestPixelSize = 16;
 constexpr int responsePixelSize = 14;
@@ -58,7 +59,9 @@ QColor secondaryBackground(const QPalette& palette) {
         static_cast<float>(base.blueF() + (text.blueF() - base.blueF()) * amount));
 }
 
-// A plain rounded rectangle in one colour: the card and the red area.
+// A plain rounded rectangle in one colour: the card and the red area. The
+// card also shows the mouse over it (a touch of the text colour) and the
+// keyboard selection (an accent ring).
 class RoundedRectView : public QWidget {
 public:
     explicit RoundedRectView(QWidget* parent)
@@ -67,18 +70,38 @@ public:
         m_colour = colour;
         update();
     }
+    void setShowsHover(bool shows) { setAttribute(Qt::WA_Hover, shows); }
+    void setRinged(bool ringed) {
+        m_ringed = ringed;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_colour);
+        QColor fill = m_colour;
+        if (testAttribute(Qt::WA_Hover) && underMouse()) {
+            const QColor tint = palette().color(QPalette::WindowText);
+            fill = QColor::fromRgbF(fill.redF() * 0.95F + tint.redF() * 0.05F,
+                                    fill.greenF() * 0.95F + tint.greenF() * 0.05F,
+                                    fill.blueF() * 0.95F + tint.blueF() * 0.05F);
+        }
+        painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        if (!m_ringed)
+            return;
+        const qreal inset = selectionRingWidth / 2.0;
+        painter.setPen(QPen(SystemColors::blue(), selectionRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                cornerRadius - inset, cornerRadius - inset);
     }
 
 private:
     QColor m_colour;
+    bool m_ringed = false;
 };
 
 QLabel* textLabel(QWidget* parent, const char* name, int pixelSize, QFont::Weight weight) {
@@ -144,6 +167,7 @@ FavoriteCell::FavoriteCell(QWidget* parent)
     connect(m_swipeDeleteButton, &QToolButton::clicked, this, &FavoriteCell::swipeDeleteTapped);
 
     m_containerView->setObjectName(QStringLiteral("containerView"));
+    static_cast<RoundedRectView*>(m_containerView)->setShowsHover(true);
     m_containerView->setAttribute(Qt::WA_AcceptTouchEvents);
     m_containerView->setCursor(Qt::PointingHandCursor);
     m_containerView->installEventFilter(this);
@@ -185,6 +209,11 @@ void FavoriteCell::prepareForReuse() {
     m_scrollPanning = false;
     setShowingDelete(false, false);
     m_pressedAnimation->reset();
+}
+
+void FavoriteCell::setSelected(bool selected) {
+    CollectionViewCell::setSelected(selected);
+    static_cast<RoundedRectView*>(m_containerView)->setRinged(selected);
 }
 
 // Sliding ----------------------------------------------------------------------

@@ -88,6 +88,9 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     void prepareForReuse() override;
+    // The keyboard selection rings the card in the accent colour, as in the
+    // prompt library.
+    void setSelected(bool selected) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

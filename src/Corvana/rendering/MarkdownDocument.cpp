@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -24,9 +25,31 @@ constexpr int headingSpacing = 12;
 constexpr int tableCellPadding = 6;
 constexpr qreal widestTableColumn = 320;
 
+// How much larger than the application's font the body text is drawn (the
+// reader's chosen text size): headings and code keep their proportion to it.
+qreal bodyScale(const QFont& bodyFont) {
+    const QFont normal = QGuiApplication::font();
+    if (bodyFont.pixelSize() > 0 && normal.pixelSize() > 0)
+        return qreal(bodyFont.pixelSize()) / normal.pixelSize();
+    if (bodyFont.pointSizeF() > 0 && normal.pointSizeF() > 0)
+        return bodyFont.pointSizeF() / normal.pointSizeF();
+    return 1.0;
+}
+
 // A single "#" is the largest; the others as every answer sizes them.
-int headingPixelSize(int level) {
-    return level == 1 ? 24 : UtilityFunctions::headingPixelSize(level);
+int headingPixelSize(int level, const QFont& bodyFont) {
+    const int normal = level == 1 ? 24 : UtilityFunctions::headingPixelSize(level);
+    return int(std::lround(normal * bodyScale(bodyFont)));
+}
+
+QFont codeFont(const QFont& bodyFont) {
+    QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const qreal scale = bodyScale(bodyFont);
+    if (monospace.pixelSize() > 0)
+        monospace.setPixelSize(std::max(1, int(std::lround(monospace.pixelSize() * scale))));
+    else if (monospace.pointSizeF() > 0)
+        monospace.setPointSizeF(monospace.pointSizeF() * scale);
+    return monospace;
 }
 
 InlineMarkdown::Look inlineLook(const MarkdownDocument::Look& look, const QColor& color) {
@@ -41,7 +64,8 @@ StyledText proseText(const MarkdownBlock& block, const MarkdownDocument::Look& l
     if (block.kind == MarkdownBlock::Kind::Heading) {
         styled.rewrite(
             {{0, styled.string().size(), styled.string(),
-              AttributeChange{.bold = true, .pixelSize = headingPixelSize(block.headingLevel)},
+              AttributeChange{.bold = true,
+                              .pixelSize = headingPixelSize(block.headingLevel, look.bodyFont)},
               styled.string().size(), 0}});
     }
     return styled;
@@ -185,7 +209,7 @@ void MarkdownDocument::writeCode(QTextDocument& document, const MarkdownBlock& b
                                  const Look& look) {
     document.clear();
     const QString& code = block.text;
-    const QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont monospace = codeFont(look.bodyFont);
     QTextOption option = document.defaultTextOption();
     option.setTabStopDistance(QFontMetricsF(monospace).horizontalAdvance(u' ') * 4);
     document.setDefaultTextOption(option);

@@ -11,6 +11,7 @@
 #include "library/SearchViewController.h"
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/LayoutResource.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Symbols.h"
@@ -246,6 +247,7 @@ void AITabBarViewController::showChild(int tag) {
         if (previous)
             previous->endAppearanceTransition();
         next->endAppearanceTransition();
+        focusShownList();
     }
     setTitle(tabItems().at(static_cast<std::size_t>(tag)).title);
     {
@@ -256,6 +258,14 @@ void AITabBarViewController::showChild(int tag) {
         }
     }
     updateTabIcons();
+}
+
+// The shown tab's list takes the keyboard, so that the arrow keys work at
+// once after a switch or on coming back from a chat.
+void AITabBarViewController::focusShownList() {
+    ViewController* child = shownChild();
+    if (auto* list = child ? child->findChild<CollectionView*>() : nullptr)
+        list->setFocus(Qt::OtherFocusReason);
 }
 
 ViewController* AITabBarViewController::shownChild() const {
@@ -301,6 +311,7 @@ void AITabBarViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     if (ViewController* child = shownChild())
         child->endAppearanceTransition();
+    focusShownList();
 }
 
 void AITabBarViewController::viewWillDisappear(bool animated) {

@@ -101,6 +101,7 @@ private:
     void addShortcuts();
     void showChild(int tag);
     ViewController* shownChild() const;
+    void focusShownList();
     void updateTabIcons();
     void fitTabBar();
     void modelChosen(AIModel model);

@@ -8,6 +8,8 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AITabBarViewController.h"
+#include "shell/KeyboardShortcutsViewController.h"
+#include "storage/TextScale.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -16,6 +18,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 MainWindow::MainWindow(ChatStore& store, QWidget* parent)
     : MainWindow(store, DefaultsStore::standard(), parent) {}
@@ -34,6 +39,8 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
             [this] { m_chatSidebar->tableView()->setFocus(); });
     addCloseShortcut();
     addSearchShortcut();
+    addTextSizeShortcuts();
+    addAppShortcuts();
     setMinimumSize(minimumWindowSize);
     restoreStoredGeometry();
     updatePanes();
@@ -145,6 +152,41 @@ void MainWindow::addSearchShortcut() {
     });
 }
 
+// Ctrl+= (or Ctrl++) and Ctrl+- change the chats' text size a step, Ctrl+0
+// brings it back to normal; whatever screen is shown.
+void MainWindow::addTextSizeShortcuts() {
+    TextScale& scale = TextScale::shared();
+    const std::pair<QKeySequence, void (TextScale::*)()> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), &TextScale::larger},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), &TextScale::larger},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), &TextScale::smaller},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), &TextScale::reset},
+    };
+    for (const auto& [sequence, change] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, &scale, change);
+    }
+}
+
+// F1 and Ctrl+/ show the shortcuts sheet (once); Ctrl+Q closes the window as
+// its close button does, which stores its frame and quits.
+void MainWindow::addAppShortcuts() {
+    for (const QKeySequence& sequence :
+         {QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_Slash)}) {
+        auto* help = new QShortcut(sequence, this);
+        connect(help, &QShortcut::activated, this, &MainWindow::showKeyboardShortcuts);
+    }
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::showKeyboardShortcuts() {
+    ViewController* top = ViewController::topmostPresented(this);
+    if (top && !qobject_cast<KeyboardShortcutsViewController*>(top))
+        top->present(new KeyboardShortcutsViewController, true);
+}
+
 // The window is named after what its top screen shows (a chat: its title);
 // the chat list beside the stack marks the chat shown.
 void MainWindow::followTop(ViewController* top) {
@@ -166,11 +208,28 @@ QRect MainWindow::firstTimeGeometry(const QRect& availableArea) {
     return frame;
 }
 
-// Stored geometry that cannot be read (or none) gives the first-time frame.
+QRect MainWindow::clampedGeometry(const QRect& frame, const QRect& availableArea) {
+    QRect clamped(frame.topLeft(), frame.size().boundedTo(availableArea.size()));
+    clamped.moveLeft(std::clamp(clamped.left(), availableArea.left(),
+                                availableArea.right() - clamped.width() + 1));
+    clamped.moveTop(std::clamp(clamped.top(), availableArea.top(),
+                               availableArea.bottom() - clamped.height() + 1));
+    return clamped;
+}
+
+// Stored geometry that cannot be read (or none) gives the first-time frame;
+// a stored frame from a larger or since removed screen is fitted into the
+// screen the window opens on.
 void MainWindow::restoreStoredGeometry() {
     const std::optional<QByteArray> stored = m_defaults.data(geometryKey);
-    if (stored && restoreGeometry(*stored))
+    if (stored && restoreGeometry(*stored)) {
+        const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen)
+            setGeometry(clampedGeometry(geometry(), screen->availableGeometry()));
         return;
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), firstTimeSize);
     setGeometry(firstTimeGeometry(area));

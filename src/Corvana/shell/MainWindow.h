@@ -46,6 +46,14 @@ public:
     // The first-time frame inside a screen's available area: the first-time
     // size, never larger than the area, centred in it.
     static QRect firstTimeGeometry(const QRect& availableArea);
+    // A restored frame made to fit a screen's available area: never wider or
+    // taller than the area, and moved inside it. Both are in the same
+    // device-independent pixels, whatever the screen's pixel ratio.
+    static QRect clampedGeometry(const QRect& frame, const QRect& availableArea);
+
+    // Presents the keyboard-shortcuts sheet over whatever is shown, unless it
+    // is shown already.
+    void showKeyboardShortcuts();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,6 +69,8 @@ private:
     // The sidebar's requests: the chat replaces whatever the stack shows.
     void openChatBeside(std::int64_t chatId);
     void startChatBeside();
+    void addTextSizeShortcuts();
+    void addAppShortcuts();
 
     DefaultsStore& m_defaults;
     AITabBarViewController* m_tabBarViewController;

@@ -4,6 +4,7 @@
 #include "platform/ui/Symbols.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@ constexpr int sheetMargin = 8;
 constexpr int cornerRadius = 14;
 constexpr int buttonHeight = 44;
 constexpr int markSize = 20;
+constexpr int focusRadius = 8;
 
 QColor hairlineColor(const QWidget* widget) {
     QColor color = widget->palette().color(QPalette::WindowText);
@@ -66,7 +68,7 @@ public:
         : QAbstractButton(parent) {
         setText(action.title);
         setAccessibleName(action.title);
-        setFocusPolicy(Qt::NoFocus); // Enter and Escape drive the alert from the keyboard
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(buttonHeight);
         const QColor color = action.style == AlertAction::Style::Destructive ? SystemColors::red()
@@ -112,13 +114,29 @@ public:
     QSize sizeHint() const override { return layout()->sizeHint(); }
 
 protected:
+    // Pressed, hovered, or focused from the keyboard (a tinted wash with an
+    // outline, inset so that it stays clear of the card's rounded corners).
     void paintEvent(QPaintEvent*) override {
-        if (!isDown() && !underMouse())
+        QPainter painter(this);
+        if (isDown() || underMouse()) {
+            QColor shade = palette().color(QPalette::WindowText);
+            shade.setAlphaF(isDown() ? 0.10 : 0.04);
+            painter.fillRect(rect(), shade);
+        }
+        if (!hasFocus())
             return;
-        QColor shade = palette().color(QPalette::WindowText);
-        shade.setAlphaF(isDown() ? 0.10 : 0.04);
-        QPainter(this).fillRect(rect(), shade);
+        QColor tint = SystemColors::blue();
+        tint.setAlphaF(0.12);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), focusRadius, focusRadius);
+        painter.fillPath(path, tint);
+        painter.setPen(QPen(SystemColors::blue(), 2));
+        painter.drawPath(path);
     }
+    // Enter, not Space, runs an action from the keyboard (the alert handles it).
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+    void keyReleaseEvent(QKeyEvent* event) override { event->ignore(); }
     void enterEvent(QEnterEvent* event) override {
         QAbstractButton::enterEvent(event);
         update();
@@ -238,6 +256,7 @@ int AlertController::defaultIndex() const {
 // Two alert buttons share a row, cancel on the left; otherwise they are
 // stacked with cancel last (action sheets put it on a card of its own).
 void AlertController::viewDidLoad() {
+    m_buttons = QList<QAbstractButton*>(m_actions.size(), nullptr);
     const int cancel = cancelIndex();
     QList<int> order;
     for (int i = 0; i < m_actions.size(); ++i) {
@@ -286,6 +305,7 @@ QWidget* AlertController::buildButtons(const QList<int>& indexes, bool inRow, QW
     }
     for (int index : indexes) {
         auto* button = new AlertActionButton(m_actions.at(index), area);
+        m_buttons[index] = button;
         connect(button, &QAbstractButton::clicked, this, [this, index] { triggerAction(index); });
         if (row) {
             if (row->count() > 0)
@@ -333,10 +353,23 @@ bool AlertController::cancelRequested() {
     return true;
 }
 
+void AlertController::focusFirstChild() {
+    const int preferred = defaultIndex();
+    if (!m_textFields.isEmpty())
+        ViewController::focusFirstChild();
+    else if (QAbstractButton* button = m_buttons.value(preferred))
+        button->setFocus(Qt::TabFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
 void AlertController::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && defaultIndex() >= 0) {
-        triggerAction(defaultIndex());
+    auto* focusedButton = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    const int focused = focusedButton ? int(m_buttons.indexOf(focusedButton)) : -1;
+    const int chosen = focused >= 0 ? focused : defaultIndex();
+    if (enter && chosen >= 0) {
+        triggerAction(chosen);
         event->accept();
         return;
     }

@@ -2,9 +2,15 @@
 
 // Alerts and action sheets: a card over a dimmed window with a title, a
 // message, optional text fields and the actions as buttons. An action first
-// dismisses the alert, then runs its handler. Enter runs the default action
-// (the only action in the default style, when there is exactly one), Escape
-// the cancel action.
+// dismisses the alert, then runs its handler.
+//
+// Keyboard: the alert opens with the focus in its first text field, else on
+// the default action's button (the only action in the default style, when
+// there is exactly one), else on the card with no button focused, so that a
+// destructive confirmation never runs from a stray key. Tab and Shift+Tab
+// move between the fields and the buttons; the focused button is drawn
+// focused. Enter runs the focused button's action, or else the default
+// action; Escape runs the cancel action.
 
 #include "platform/ui/ViewController.h"
 
@@ -13,6 +19,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -61,6 +68,7 @@ public:
 protected:
     void viewDidLoad() override;
     bool cancelRequested() override;
+    void focusFirstChild() override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -79,6 +87,7 @@ private:
     QString m_message;
     QList<AlertAction> m_actions;
     QList<QLineEdit*> m_textFields;
+    QList<QAbstractButton*> m_buttons; // by action index, once loaded
     std::function<void()> m_tapHandler;
     QWidget* m_card;
     QWidget* m_cancelCard = nullptr; // action sheets: the separate cancel button

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -10,6 +12,7 @@
 #include <QSet>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -469,8 +472,26 @@ int CollectionView::maximumOffset() const {
 }
 
 void CollectionView::setOffset(int offset) {
+    const bool moved = offset != m_offset;
     m_offset = offset;
     layoutRows();
+    if (moved)
+        updateHover();
+}
+
+// Rows that scroll under a mouse that stays put change places without the
+// mouse moving, and the window system says nothing: the row that left would
+// keep its hover look and the one arriving would lack it. The window is told
+// of a move to where the mouse is, so that each widget hears that the mouse
+// entered or left it.
+void CollectionView::updateHover() {
+    QWindow* handle = window()->windowHandle();
+    if (!handle || !viewport()->underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const QPointF global = QCursor::pos(screen());
+    QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(global), global, Qt::NoButton,
+                     Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(handle, &move);
 }
 
 // Geometry -------------------------------------------------------------------

@@ -41,7 +41,8 @@
 // effect at once. Animated scrolls ease out over scrollAnimationMilliseconds
 // and land exactly on their target even when rows are measured on the way.
 //
-// Input: wheel and touchpad scrolling is smooth; PageUp/PageDown, Up/Down and
+// Input: wheel and touchpad scrolling is smooth (rows that scroll under the
+// mouse get and lose the mouse as if it had moved); PageUp/PageDown, Up/Down and
 // Home/End scroll when the list has the focus; scrolledByUser() is emitted for
 // every scroll the user starts (wheel, keys, scroll bar). A click
 // on a cell that the cell does not consume is reported as rowClicked().
@@ -221,6 +222,7 @@ private:
     int firstRowEndingAfter(int contentY) const;
     int maximumOffset() const;
     void setOffset(int offset);
+    void updateHover();
 
     // Rows and heights
     void rebuildExtents();

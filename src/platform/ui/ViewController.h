@@ -98,13 +98,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // Where the keyboard goes when the screen is presented, and when focus
+    // strays beneath it: by default the first widget inside that takes Tab.
+    virtual void focusFirstChild();
 
 private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
     ViewController* topmostInChain();
     void attachAsOverlay(QWidget* window);
-    void focusFirstChild();
     void keepFocusInside(QWidget* focused);
     void fade(bool in, bool animated, std::function<void()> finished);
     void removePresentation(bool animated, std::function<void()> completion);

@@ -27,6 +27,7 @@
 #include "platform/Localizable.h"
 #include "platform/Logging.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/ThinScrollBars.h"
 #include "platform/ui/ViewController.h"
 #include "shared/GlobalSettings.h"
 #include "shell/AITabBarViewController.h"
@@ -548,6 +549,7 @@ int main(int argc, char** argv) {
     Localizable::install();
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(lightPalette());
+    ThinScrollBars::install();
     GlobalSettings::setSelectedModel(AIModel::GPT52);
     if (application.devicePixelRatio() != 2)
         std::fprintf(stderr, "corvana-screenshots: drawing at device pixel ratio %g\n",

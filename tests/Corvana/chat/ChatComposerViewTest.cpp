@@ -203,6 +203,7 @@ TEST_F(ChatComposerViewTest, ButtonsShowTheirSymbolsAndReportClicks) {
 
     QSignalSpy attaches(composer, &ChatComposerView::attachImageTapped);
     QSignalSpy sends(composer, &ChatComposerView::sendButtonTapped);
+    composer->setText(QStringLiteral("Hello"));
     QTest::mouseClick(composer->attachImageButton(), Qt::LeftButton);
     QTest::mouseClick(composer->sendButton(), Qt::LeftButton);
     EXPECT_EQ(attaches.count(), 1);
@@ -216,6 +217,48 @@ TEST_F(ChatComposerViewTest, ButtonsShowTheirSymbolsAndReportClicks) {
     composer->setSendEnabled(true);
     QTest::mouseClick(composer->sendButton(), Qt::LeftButton);
     EXPECT_EQ(sends.count(), 2);
+}
+
+// Send (and Enter) acts only when there is something to send and the screen
+// allows it; the button follows every change of either.
+TEST_F(ChatComposerViewTest, SendIsOffWhileThereIsNothingToSend) {
+    const struct {
+        const char* name;
+        const char* text;
+        int pictureCount;
+        bool allowed;
+        bool enabled;
+    } cases[] = {
+        {"empty", "", 0, true, false},
+        {"blanks and line breaks", "  \n\t ", 0, true, false},
+        {"text", "Hi", 0, true, true},
+        {"text after blanks", "  Hi", 0, true, true},
+        {"a picture and no text", "", 1, true, true},
+        {"text while an answer arrives", "Hi", 0, false, false},
+        {"a picture while an answer arrives", "", 1, false, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        composer->setText(QString::fromUtf8(each.text));
+        composer->setPreviewImages(pictures(each.pictureCount));
+        composer->setSendEnabled(each.allowed);
+        EXPECT_EQ(composer->sendButton()->isEnabled(), each.enabled);
+        EXPECT_EQ(composer->isSendEnabled(), each.allowed);
+
+        QSignalSpy sends(composer, &ChatComposerView::sendButtonTapped);
+        textView()->setFocus();
+        QTest::keyClick(textView(), Qt::Key_Return);
+        EXPECT_EQ(sends.count(), each.enabled ? 1 : 0);
+        composer->setSendEnabled(true);
+    }
+
+    // Typing and deleting turn it on and off again.
+    composer->setPreviewImages({});
+    composer->clearText();
+    QTest::keyClicks(textView(), QStringLiteral(" a"));
+    EXPECT_TRUE(composer->sendButton()->isEnabled());
+    QTest::keyClick(textView(), Qt::Key_Backspace);
+    EXPECT_FALSE(composer->sendButton()->isEnabled());
 }
 
 TEST_F(ChatComposerViewTest, PreviewStripShowsOneThumbnailWithARemoveButtonPerPicture) {

@@ -252,7 +252,7 @@ TEST_F(ChatScreenTest, FirstTurnSendsTheFullHistoryAndTheSecondContinuesFromTheR
     EXPECT_EQ(storedChats(), store.allChats());
     EXPECT_EQ(screen->messages()[1].text, text("Hello there"));
     EXPECT_FALSE(screen->messages()[1].isStreaming);
-    EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
+    EXPECT_TRUE(screen->composerView()->isSendEnabled());
     EXPECT_EQ(screen->turn(), nullptr);
 
     answerWith({textEvent("Fine"), responseIdEvent("resp_2"), doneEvent});
@@ -534,7 +534,7 @@ TEST_F(ChatScreenTest, StopKeepsTheTextSoFarAsTheAnswerAndTheNextTurnSendsTheHis
     EXPECT_EQ(screen->messages().back().text, text("Partial answer"));
     EXPECT_FALSE(screen->messages().back().isStreaming);
     EXPECT_TRUE(composer->sendButton()->isVisible());
-    EXPECT_TRUE(composer->sendButton()->isEnabled());
+    EXPECT_TRUE(composer->isSendEnabled());
     EXPECT_FALSE(composer->stopButton()->isVisible());
     EXPECT_EQ(alert(), nullptr);
 
@@ -702,7 +702,7 @@ TEST_F(ChatScreenTest, AFailedQuestionStaysUnansweredWithRetryAndIsSavedWithoutI
     EXPECT_EQ(chat().messages[1].request, text("Second"));
     EXPECT_TRUE(chat().messages[1].response.isEmpty());
     EXPECT_EQ(storedChats(), store.allChats());
-    EXPECT_TRUE(screen->composerView()->sendButton()->isEnabled());
+    EXPECT_TRUE(screen->composerView()->isSendEnabled());
     EXPECT_EQ(screen->turn(), nullptr);
     EXPECT_EQ(console.lines().filter(QRegularExpression(text("^Streaming error: .+"))).size(), 1);
     ASSERT_NE(alert(), nullptr);

@@ -8,6 +8,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ViewController.h"
+#include "storage/TextScale.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -18,6 +19,8 @@
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -164,6 +167,26 @@ TEST_F(ZoomTextViewControllerTest, CloseButtonAndEscapeCloseTheView) {
     ASSERT_TRUE(waitUntil([&] { return zoom->isVisible(); }));
     QTest::keyClick(zoom, Qt::Key_Escape);
     EXPECT_TRUE(deleted(zoom));
+}
+
+// The chats' text size reaches the open zoom view at once: the answer's body
+// and heading keep their proportion, and the question follows too.
+TEST_F(ZoomTextViewControllerTest, TextFollowsTheChatsTextSize) {
+    const qreal body = formatOf(QStringLiteral("value")).font().pointSizeF();
+    const int heading = formatOf(QStringLiteral("Result")).font().pixelSize();
+    const qreal questionSize = zoom->mainTextView()->font().pointSizeF();
+    ASSERT_GT(body, 0);
+    ASSERT_GT(heading, 0);
+    for (const int percent : {150, 80, 100}) {
+        SCOPED_TRACE(percent);
+        TextScale::shared().setPercent(percent);
+        ASSERT_TRUE(drainEvents());
+        EXPECT_DOUBLE_EQ(formatOf(QStringLiteral("value")).font().pointSizeF(),
+                         body * percent / 100);
+        EXPECT_EQ(formatOf(QStringLiteral("Result")).font().pixelSize(),
+                  std::lround(heading * percent / 100.0));
+        EXPECT_DOUBLE_EQ(zoom->mainTextView()->font().pointSizeF(), questionSize * percent / 100);
+    }
 }
 
 TEST(ZoomTextViewControllerLayoutTest, LayoutResourceProvidesEveryView) {

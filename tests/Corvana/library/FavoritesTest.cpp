@@ -388,6 +388,33 @@ TEST_F(FavoritesTest, KeyboardSelectsOpensAndDeletesWithoutAsking) {
     EXPECT_EQ(list()->selectedRow(), -1);
 }
 
+// The selected card wears the accent ring; the arrows move it and the card
+// left behind looks as it did before.
+TEST_F(FavoritesTest, TheSelectedCardIsDrawnAndFollowsTheArrows) {
+    show({favorite(1, 1), favorite(2, 1), favorite(3, 1)}, {chat(1), chat(2), chat(3)});
+    list()->setFocus();
+    const auto look = [this](int row) {
+        return card(row)->containerView()->grab().toImage();
+    };
+    const QList<QImage> plain = {look(0), look(1), look(2)};
+    const struct {
+        Qt::Key key;
+        int selected;
+    } steps[] = {{Qt::Key_Down, 0},
+                 {Qt::Key_Down, 1},
+                 {Qt::Key_Down, 2},
+                 {Qt::Key_Down, 2},
+                 {Qt::Key_Up, 1}};
+    for (const auto& step : steps) {
+        QTest::keyClick(list(), step.key);
+        SCOPED_TRACE(step.selected);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(card(row)->isSelected(), row == step.selected) << row;
+            EXPECT_EQ(look(row) == plain.at(row), row != step.selected) << row;
+        }
+    }
+}
+
 TEST_F(FavoritesTest, AReusedCardIsEmptyClosedAndWithoutActions) {
     FavoriteCell cell;
     cell.resize(400, 120);

@@ -20,9 +20,12 @@
 #include "platform/ui/NavigationController.h"
 #include "prompts/PromptCatalogue.h"
 #include "shared/GlobalSettings.h"
+#include "shell/KeyboardShortcuts.h"
+#include "shell/KeyboardShortcutsViewController.h"
 #include "shell/MainWindow.h"
 #include "shell/PlaceholderViewController.h"
 #include "storage/ChatStore.h"
+#include "storage/TextScale.h"
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
@@ -35,6 +38,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -555,6 +560,152 @@ TEST_F(MainWindowTest, TheSearchOpensFromTheKeyboardAndOpensTheChatOfAResult) {
     EXPECT_TRUE(waitUntil([this] { return pushedChat() != nullptr; }));
 }
 
+// After a switch by key or click, and on coming back from a chat, the shown
+// list has the keyboard: Down selects its first row at once.
+TEST_F(MainWindowTest, TheShownListTakesTheKeyboard) {
+    const std::int64_t chatId = store.appendChat(chatWithOneExchange());
+    store.setFavorite(0, 0, true);
+    open();
+    const auto listOf = [this](int tag) {
+        return tabs()->viewControllers().at(tag)->findChild<CollectionView*>();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> reach;
+        int tag;
+    } cases[] = {
+        {"Ctrl+1", [this] { QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier); }, 0},
+        {"click on Prompts", [this] { clickTab(1); }, 1},
+        {"Ctrl+4", [this] { QTest::keyClick(window.get(), Qt::Key_4, Qt::ControlModifier); }, 3},
+        {"Escape from a chat",
+         [&, this] {
+             tabs()->didSelectItem(0);
+             const QPointer<ProgrammaticChatViewController> chat = tabs()->openChat(chatId);
+             ASSERT_NE(chat, nullptr);
+             ASSERT_TRUE(drainEvents());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             ASSERT_TRUE(waitUntil([&] { return chat.isNull(); }));
+         },
+         0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.reach();
+        ASSERT_TRUE(drainEvents());
+        CollectionView* list = listOf(each.tag);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), list);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(listOf(0)->selectedRow(), 0);
+}
+
+// Ctrl+= / Ctrl++ / Ctrl+- / Ctrl+0 set the chats' text size for the open
+// chat at once: its messages are drawn and laid out larger.
+TEST_F(MainWindowTest, TextSizeKeysScaleTheOpenChat) {
+    const std::int64_t chatId = store.appendChat(chatWithOneExchange());
+    open();
+    ProgrammaticChatViewController* chat = tabs()->openChat(chatId);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(drainEvents());
+    ChatMessagesView* messages = chat->collectionView();
+    const qreal normalSize = messages->font().pointSizeF();
+    const int normalHeight = messages->rowRect(1).height();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int percent;
+    } steps[] = {
+        {Qt::Key_Equal, Qt::ControlModifier, 110},
+        {Qt::Key_Plus, Qt::ControlModifier, 120},
+        {Qt::Key_Equal, Qt::ControlModifier, 130},
+        {Qt::Key_Minus, Qt::ControlModifier, 120},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.percent);
+        QTest::keyClick(window.get(), step.key, step.modifiers);
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(TextScale::shared().percent(), step.percent);
+        EXPECT_DOUBLE_EQ(messages->font().pointSizeF(), normalSize * step.percent / 100);
+    }
+    EXPECT_GT(messages->rowRect(1).height(), normalHeight);
+
+    QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(TextScale::shared().percent(), 100);
+    EXPECT_DOUBLE_EQ(messages->font().pointSizeF(), normalSize);
+    EXPECT_EQ(messages->rowRect(1).height(), normalHeight);
+}
+
+// The sheet's table is the app's: every shortcut the window reacts to is in it.
+TEST_F(MainWindowTest, EveryShortcutOfTheWindowIsListedOnTheSheet) {
+    open();
+    QList<QKeySequence> listed;
+    for (const KeyboardShortcut& shortcut : keyboardShortcuts())
+        listed += shortcut.keys;
+    const QList<QShortcut*> shortcuts = window->findChildren<QShortcut*>();
+    EXPECT_GE(shortcuts.size(), 14);
+    for (const QShortcut* shortcut : shortcuts)
+        EXPECT_TRUE(listed.contains(shortcut->key()))
+            << shortcut->key().toString(QKeySequence::NativeText).toStdString();
+}
+
+// F1 or Ctrl+/ shows the sheet once, over whatever is shown; Escape, Enter
+// and Done close it.
+TEST_F(MainWindowTest, TheShortcutsSheetOpensWithF1OrCtrlSlashAndClosesByKeyOrDone) {
+    open();
+    const auto sheet = [this] {
+        return qobject_cast<KeyboardShortcutsViewController*>(
+            ViewController::topmostPresented(window.get()));
+    };
+    const struct {
+        const char* name;
+        QKeyCombination opening;
+        std::function<void(KeyboardShortcutsViewController*)> close;
+    } cases[] = {
+        {"F1, Escape", QKeyCombination(Qt::Key_F1),
+         [](KeyboardShortcutsViewController*) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"Ctrl+/, Enter", QKeyCombination(Qt::CTRL | Qt::Key_Slash),
+         [](KeyboardShortcutsViewController*) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         }},
+        {"F1, Done", QKeyCombination(Qt::Key_F1),
+         [](KeyboardShortcutsViewController* shown) {
+             QTest::mouseClick(shown->doneButton(), Qt::LeftButton);
+         }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QTest::keyClick(window.get(), each.opening.key(), each.opening.keyboardModifiers());
+        QPointer<KeyboardShortcutsViewController> shown = sheet();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !shown->graphicsEffect(); }));
+        QStringList keys;
+        for (const QLabel* label : shown->findChildren<QLabel*>(QStringLiteral("keys")))
+            keys.append(label->text());
+        EXPECT_EQ(keys.size(), keyboardShortcuts().size());
+        EXPECT_TRUE(keys.contains(QStringLiteral("Ctrl+N")));
+        window->showKeyboardShortcuts(); // not a second one
+        EXPECT_EQ(shown->presentedViewController(), nullptr);
+
+        each.close(shown);
+        EXPECT_TRUE(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return shown.isNull();
+        }));
+    }
+}
+
+TEST_F(MainWindowTest, ControlQClosesTheWindowAndStoresItsFrame) {
+    open();
+    ASSERT_FALSE(defaults.data(MainWindow::geometryKey).has_value());
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(defaults.data(MainWindow::geometryKey).has_value());
+}
+
 TEST_F(MainWindowTest, OpeningAnUnknownChatOpensNothing) {
     open();
     EXPECT_EQ(tabs()->openChat(1), nullptr);
@@ -594,6 +745,52 @@ TEST(MainWindowGeometryTest, FirstTimeFrameIsThePhoneSizeCentredAndNeverLargerTh
     for (const auto& each : cases)
         EXPECT_EQ(MainWindow::firstTimeGeometry(each.available), each.expected)
             << each.available.width() << "x" << each.available.height();
+}
+
+// Areas in device-independent pixels: a 3840x2160 screen at pixel ratio 2 is
+// 1920x1080, one at 1.5 beside it starts at x = 1920.
+TEST(MainWindowGeometryTest, RestoredFrameIsFittedIntoTheScreensAvailableArea) {
+    const struct {
+        const char* name;
+        QRect frame;
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {"fits", {100, 50, 600, 800}, {0, 0, 1920, 1080}, {100, 50, 600, 800}},
+        {"taller than the area", {100, 50, 600, 1400}, {0, 0, 1920, 1080}, {100, 0, 600, 1080}},
+        {"wider and taller", {-40, -30, 4000, 2500}, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"past the right and bottom",
+         {1700, 900, 600, 800},
+         {0, 0, 1920, 1080},
+         {1320, 280, 600, 800}},
+        {"above and left of the area",
+         {-500, -200, 600, 800},
+         {0, 24, 1920, 1056},
+         {0, 24, 600, 800}},
+        {"second screen at ratio 1.5",
+         {1800, 100, 600, 800},
+         {1920, 0, 1706, 960},
+         {1920, 100, 600, 800}},
+        {"from a removed screen", {3000, 200, 600, 800}, {0, 0, 1280, 720}, {680, 0, 600, 720}},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(MainWindow::clampedGeometry(each.frame, each.available), each.expected)
+            << each.name;
+}
+
+TEST_F(MainWindowTest, AFrameLargerThanTheScreenOpensInsideIt) {
+    open();
+    const QRect area = window->screen()->availableGeometry();
+    window->setGeometry(area.adjusted(-200, -100, 900, 700));
+    ASSERT_TRUE(drainEvents());
+    window->close();
+
+    open();
+    // (The window system may still add its frame around the contents.)
+    const QRect shown = window->geometry();
+    EXPECT_TRUE(area.contains(shown.topLeft())) << shown.x() << "," << shown.y();
+    EXPECT_LE(shown.width(), area.width());
+    EXPECT_LE(shown.height(), area.height());
 }
 
 TEST_F(MainWindowTest, FirstOpeningUsesTheFirstTimeFrameOnThePrimaryScreen) {

@@ -134,6 +134,10 @@ TEST_F(AlertTest, TextFieldsHavePlaceholderAndClearButtonAndKeepTheFocusInside) 
     QTest::keyClick(name, Qt::Key_Tab);
     EXPECT_TRUE(second->hasFocus());
     QTest::keyClick(second, Qt::Key_Tab);
+    EXPECT_TRUE(button(alert, "Cancel")->hasFocus()); // then the buttons, left to right
+    QTest::keyClick(button(alert, "Cancel"), Qt::Key_Tab);
+    EXPECT_TRUE(button(alert, "Save")->hasFocus());
+    QTest::keyClick(button(alert, "Save"), Qt::Key_Tab);
     EXPECT_TRUE(name->hasFocus()); // cycles inside the alert
 
     QTest::keyClicks(name, QStringLiteral("New title"));
@@ -326,6 +330,103 @@ TEST_F(AlertTest, TapsOnTheDimmedWindowOrTheAlertReachTheTapHandler) {
         }
         EXPECT_TRUE(gone(alert));
     }
+}
+
+// The alert opens on its default button, or with no button focused when there
+// is none (a delete confirmation); Tab and Shift+Tab move between the buttons
+// in their on-screen order, and Enter runs the focused one (Space does not).
+TEST_F(AlertTest, TabMovesBetweenTheButtonsAndEnterRunsTheFocusedOne) {
+    struct Case {
+        const char* name;
+        QList<AlertAction> actions;
+        AlertController::Style style;
+        const char* openFocus; // null: no button
+        QList<QKeyCombination> moves;
+        const char* chosen; // null: Enter runs nothing
+    };
+    const auto alertStyle = AlertController::Style::Alert;
+    const QList<Case> cases = {
+        {"the default button first",
+         {action("Cancel", Style::Cancel), action("Save")},
+         alertStyle,
+         "Save",
+         {},
+         "Save"},
+        {"Shift+Tab to cancel",
+         {action("Cancel", Style::Cancel), action("Save")},
+         alertStyle,
+         "Save",
+         {Qt::SHIFT | Qt::Key_Backtab},
+         "Cancel"},
+        {"Tab wraps around",
+         {action("Cancel", Style::Cancel), action("Save")},
+         alertStyle,
+         "Save",
+         {QKeyCombination(Qt::Key_Tab), QKeyCombination(Qt::Key_Tab)},
+         "Save"},
+        {"a delete confirmation opens with no button focused",
+         {action("Cancel", Style::Cancel), action("Delete", Style::Destructive)},
+         alertStyle,
+         nullptr,
+         {},
+         nullptr},
+        {"delete chosen with Tab",
+         {action("Cancel", Style::Cancel), action("Delete", Style::Destructive)},
+         alertStyle,
+         nullptr,
+         {QKeyCombination(Qt::Key_Tab), QKeyCombination(Qt::Key_Tab)},
+         "Delete"},
+        {"an action sheet's second action",
+         {action("Copy"), action("Share"), action("Cancel", Style::Cancel)},
+         AlertController::Style::ActionSheet,
+         nullptr,
+         {QKeyCombination(Qt::Key_Tab), QKeyCombination(Qt::Key_Tab)},
+         "Share"},
+        {"an action sheet's separate cancel button",
+         {action("Copy"), action("Share"), action("Cancel", Style::Cancel)},
+         AlertController::Style::ActionSheet,
+         nullptr,
+         {QKeyCombination(Qt::SHIFT | Qt::Key_Backtab)},
+         "Cancel"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ran.clear();
+        QPointer<AlertController> alert = presentAlert(test.actions, test.style);
+        ASSERT_TRUE(waitUntil([&] { return alert->isVisible(); }));
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        EXPECT_EQ(focused, test.openFocus ? button(alert, test.openFocus) : nullptr);
+        for (const QKeyCombination move : test.moves)
+            QTest::keyClick(QApplication::focusWidget(), move.key(), move.keyboardModifiers());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(drainEvents());
+        EXPECT_TRUE(ran.isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (test.chosen) {
+            EXPECT_TRUE(waitUntil([&] { return ran == QStringList{text(test.chosen)}; }));
+        } else {
+            ASSERT_TRUE(drainEvents());
+            EXPECT_TRUE(ran.isEmpty());
+            root->dismiss(false);
+        }
+        EXPECT_TRUE(gone(alert));
+    }
+}
+
+// Only the focused button wears the focus look.
+TEST_F(AlertTest, TheFocusedButtonIsDrawnFocused) {
+    QPointer<AlertController> alert =
+        presentAlert({action("Cancel", Style::Cancel), action("Save")});
+    ASSERT_TRUE(waitUntil([&] { return alert->graphicsEffect() == nullptr; }));
+    QAbstractButton* save = button(alert, "Save");
+    QAbstractButton* cancel = button(alert, "Cancel");
+    ASSERT_TRUE(save->hasFocus());
+    const QImage saveFocused = save->grab().toImage();
+    const QImage cancelPlain = cancel->grab().toImage();
+    QTest::keyClick(save, Qt::Key_Tab);
+    ASSERT_TRUE(cancel->hasFocus());
+    EXPECT_NE(save->grab().toImage(), saveFocused);
+    EXPECT_NE(cancel->grab().toImage(), cancelPlain);
 }
 
 // Keys typed while an alert or a sheet is up, whether it is still fading in

@@ -9,6 +9,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -347,6 +348,58 @@ TEST_F(CollectionViewTest, ReconfiguringARowWithoutACellDropsItsCachedHeight) {
     view.scrollToItem(50, false);
     EXPECT_EQ(view.rowRect(50).height(), expectedHeight(words(60), view.rowRect(50).width()));
     EXPECT_EQ(view.rowRect(50).top(), view.contentInsets().top());
+}
+
+// A new font (a larger text size) invalidates every measured height: rows
+// on screen at once, rows without a cell when they come back.
+TEST_F(CollectionViewTest, ANewFontMeasuresEveryRowAgain) {
+    view.apply(rows(60), false);
+    view.scrollToItem(50, false);
+    view.scrollToItem(0, false);
+    ASSERT_EQ(view.cellForRow(50), nullptr);
+
+    QFont larger = view.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    view.setFont(larger);
+    const auto expectedAt = [this](int row) {
+        TextCell measured;
+        measured.setFont(view.font());
+        measured.label()->setText(view.items().at(row));
+        return std::max(CollectionView::defaultMinimumRowHeight,
+                        measured.heightForWidth(view.rowRect(row).width()));
+    };
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(view.rowRect(0).height(), expectedAt(0));
+    view.scrollToItem(50, false);
+    EXPECT_EQ(view.rowRect(50).height(), expectedAt(50));
+    expectCellsMatchRows();
+}
+
+// Rows scrolled under a mouse that stays put: the row that leaves loses the
+// mouse, the row that arrives gets it, as if the mouse had moved.
+TEST_F(CollectionViewTest, RowsScrolledUnderAStillMouseGainAndLoseIt) {
+    for (int row = 0; row < 60; ++row)
+        texts.insert(QStringLiteral("text-%1").arg(row), words(3));
+    view.apply(rows(60), false);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const QPoint spot = view.rowRect(1).center();
+    QTest::mouseMove(view.viewport(), spot);
+    ASSERT_TRUE(drainEvents());
+    QPointer<CollectionViewCell> before = view.cellForRow(1);
+    ASSERT_TRUE(before && before->underMouse());
+
+    view.scrollToItem(20, false);
+    ASSERT_TRUE(drainEvents());
+    const int now = view.rowAt(spot.y());
+    ASSERT_GT(now, 1);
+    ASSERT_NE(view.cellForRow(now), nullptr);
+    EXPECT_TRUE(view.cellForRow(now)->underMouse());
+    for (int row = 0; row < view.rowCount(); ++row) {
+        if (CollectionViewCell* shown = view.cellForRow(row); shown && row != now) {
+            EXPECT_FALSE(shown->underMouse()) << row;
+        }
+    }
 }
 
 TEST_F(CollectionViewTest, MeasuringRowsAboveDoesNotMoveTheVisibleRows) {

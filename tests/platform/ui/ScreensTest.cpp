@@ -232,6 +232,14 @@ TEST_F(NavigationTest, BarFollowsTheTopScreensTitleAndItems) {
     QTest::mouseClick(buttons[1], Qt::LeftButton);
     EXPECT_EQ(modelTaps, 1);
 
+    // The menu opens under its button; choosing an entry runs it and closes it.
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return help.isVisible(); }));
+    EXPECT_GE(help.geometry().top(), buttons[0]->mapToGlobal(QPoint(0, buttons[0]->height())).y());
+    QTest::keyClick(&help, Qt::Key_Down);
+    QTest::keyClick(&help, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return helpChosen && !help.isVisible(); }));
+
     // However narrow the bar, the title never runs under the buttons, and it is
     // shown whole, elided to a readable length, or not at all.
     const auto titleLabel = [this] {
@@ -256,15 +264,6 @@ TEST_F(NavigationTest, BarFollowsTheTopScreensTitleAndItems) {
         }
     }
     window.resize(400, 600);
-    chat->setTitle(QStringLiteral("Corvana"));
-
-    // The menu opens under its button; choosing an entry runs it and closes it.
-    QTest::mouseClick(buttons[0], Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return help.isVisible(); }));
-    EXPECT_GE(help.geometry().top(), buttons[0]->mapToGlobal(QPoint(0, buttons[0]->height())).y());
-    QTest::keyClick(&help, Qt::Key_Down);
-    QTest::keyClick(&help, Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return helpChosen && !help.isVisible(); }));
 
     // Back on the root, the bar shows the root again and ignores the popped screen.
     navigation->popViewController(false);
