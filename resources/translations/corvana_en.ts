@@ -817,14 +817,6 @@
         <translation>New line</translation>
     </message>
     <message>
-        <source>Stop the answer</source>
-        <translation>Stop the answer</translation>
-    </message>
-    <message>
-        <source>Find in the chat</source>
-        <translation>Find in the chat</translation>
-    </message>
-    <message>
         <source>Close the chat</source>
         <translation>Close the chat</translation>
     </message>
@@ -883,6 +875,14 @@
     <message>
         <source>Done</source>
         <translation>Done</translation>
+    </message>
+    <message>
+        <source>Stop the answer, cancel an edit</source>
+        <translation>Stop the answer, cancel an edit</translation>
+    </message>
+    <message>
+        <source>Search all chats, from the chat list</source>
+        <translation>Search all chats, from the chat list</translation>
     </message>
 </context>
 </TS>

@@ -21,6 +21,7 @@
 #include "chat/ZoomTextViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"
 #include "library/ProgrammaticTemplateViewController.h"
+#include "library/SearchViewController.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/DefaultsStore.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/ViewController.h"
 #include "shared/GlobalSettings.h"
 #include "shell/AITabBarViewController.h"
+#include "shell/KeyboardShortcutsViewController.h"
 #include "shell/MainWindow.h"
 #include "storage/ChatStore.h"
 #include "tools/screenshots/ChatWindow.h"
@@ -41,6 +43,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -222,6 +225,7 @@ public:
         mainWindow(QStringLiteral("main-window"), QSize(pictureWidth, windowHeight));
         mainWindow(QStringLiteral("main-window-wide"), QSize(wideWindowWidth, wideWindowHeight));
         tabScreens();
+        wideScreens();
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
@@ -453,6 +457,36 @@ private:
         tabs->didSelectItem(static_cast<int>(AITabSelections::ChatList));
         settle();
         save(window, QStringLiteral("chats-tab"));
+    }
+
+    // A wide window on the sample chats: a chat opened beside the chat list,
+    // the search over every chat with a word typed, and the keyboard
+    // shortcuts sheet.
+    void wideScreens() {
+        ChatStore store(DefaultsStore::standard(), AppPaths::documentsDirectory());
+        addStarredChats(store);
+        MainWindow window(store);
+        window.resize(wideWindowWidth, wideWindowHeight);
+        window.show();
+        settle();
+        window.tabBarViewController()->openChat(store.allChats().front().chatId);
+        settle();
+        save(window, QStringLiteral("two-panes"));
+
+        SearchViewController* search = window.tabBarViewController()->openSearch();
+        if (!search) {
+            fail(QStringLiteral("search-results"), QStringLiteral("the search cannot be opened"));
+            return;
+        }
+        settle();
+        search->searchField()->setText(QStringLiteral("equation"));
+        settle();
+        save(window, QStringLiteral("search-results"));
+
+        window.navigationController()->topViewController()->present(
+            new KeyboardShortcutsViewController, false);
+        settle();
+        save(window, QStringLiteral("keyboard-shortcuts"));
     }
 
     // Three chats, used some minutes, hours and days ago, whose answers the
