@@ -91,28 +91,10 @@ QSize SearchResultCell::sizeHint() const {
 void SearchResultCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor text = palette().color(QPalette::WindowText);
-    QColor fill;
-    if (isSelected()) {
-        fill = SystemColors::blue();
-        fill.setAlphaF(isHighlighted() ? 0.24F : 0.16F);
-    } else if (isHighlighted() || underMouse()) {
-        fill = text;
-        fill.setAlphaF(isHighlighted() ? 0.12F : 0.05F);
-    }
-    if (fill.isValid()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    } else {
-        // A hairline between rows, as long as the text.
-        QColor hairline = text;
-        hairline.setAlphaF(0.1F);
-        painter.setPen(QPen(hairline, 0));
-        const qreal y = height() - 0.5;
-        painter.drawLine(QPointF(horizontalPadding, y), QPointF(width() - horizontalPadding, y));
-    }
+    // The hairline between rows is as long as the text.
+    paintRowBackground(painter, cornerRadius, horizontalPadding);
 
+    const QColor text = palette().color(QPalette::WindowText);
     const int width = textWidth(this->width());
     const QFontMetrics titleMetrics(titleFont());
     painter.setPen(text);

@@ -2,6 +2,7 @@
 
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
+#include "platform/ui/DialogCard.h"
 #include "platform/ui/SystemFont.h"
 #include "shell/KeyboardShortcuts.h"
 
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,22 +20,6 @@ namespace {
 
 constexpr int cardWidth = 440;
 constexpr int cardMargin = 16;
-constexpr int cornerRadius = 14;
-
-// The rounded card on the dimmed window.
-class Card : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-        painter.fillPath(path, palette().base());
-    }
-};
 
 QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
     auto* made = new QLabel(text, parent);
@@ -48,7 +32,7 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, QWidget*
 
 KeyboardShortcutsViewController::KeyboardShortcutsViewController(QWidget* parent)
     : ViewController(parent)
-    , m_card(new Card(this)) {
+    , m_card(new DialogCard(this)) {
     setAutoFillBackground(false);
     setTitle(Localizable::tr("Keyboard Shortcuts"));
     auto* layout = new QVBoxLayout(m_card);

@@ -1,6 +1,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/SystemColors.h"
 
+#include "platform/ui/DialogCard.h"
 #include "platform/ui/Symbols.h"
 
 #include <QAbstractButton>
@@ -19,7 +20,6 @@ namespace {
 constexpr int alertWidth = 300;
 constexpr int sheetMaxWidth = 420;
 constexpr int sheetMargin = 8;
-constexpr int cornerRadius = 14;
 constexpr int buttonHeight = 44;
 constexpr int markSize = 20;
 constexpr int focusRadius = 8;
@@ -29,21 +29,6 @@ QColor hairlineColor(const QWidget* widget) {
     color.setAlphaF(0.15);
     return color;
 }
-
-// The rounded card the alert's contents sit on.
-class Card : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-        painter.fillPath(path, palette().base());
-    }
-};
 
 // A one-pixel line between buttons.
 class Hairline : public QWidget {
@@ -179,7 +164,7 @@ AlertController::AlertController(QString title, QString message, Style style, QW
     , m_style(style)
     , m_alertTitle(std::move(title))
     , m_message(std::move(message))
-    , m_card(new Card(this))
+    , m_card(new DialogCard(this))
     , m_cardLayout(new QVBoxLayout(m_card))
     , m_fieldsLayout(new QVBoxLayout) {
     setAutoFillBackground(false);
@@ -269,7 +254,7 @@ void AlertController::viewDidLoad() {
         if (!order.isEmpty())
             m_cardLayout->addWidget(buildButtons(order, false, m_card, hasHeader));
         if (cancel >= 0) {
-            m_cancelCard = new Card(this);
+            m_cancelCard = new DialogCard(this);
             auto* layout = new QVBoxLayout(m_cancelCard);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(buildButtons({cancel}, false, m_cancelCard, false));

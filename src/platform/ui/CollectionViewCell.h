@@ -25,6 +25,7 @@
 #include <QWidget>
 
 class CollectionView;
+class QPainter;
 
 class CollectionViewCell : public QWidget {
     Q_OBJECT
@@ -49,6 +50,11 @@ public:
 protected:
     // Called when isHighlighted() changes; the default only repaints.
     virtual void highlightChanged() { update(); }
+
+    // The look of a plain list row, for a subclass's paintEvent: a rounded
+    // tint while it is selected, pressed or under the mouse, else a hairline
+    // along its bottom, `inset` in from both ends.
+    void paintRowBackground(QPainter& painter, qreal cornerRadius, int inset) const;
 
 private:
     friend class CollectionView;

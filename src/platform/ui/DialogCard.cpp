@@ -1,0 +1,12 @@
+#include "platform/ui/DialogCard.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+void DialogCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.fillPath(path, palette().base());
+}
