@@ -49,8 +49,10 @@ ChatMessagesView::ChatMessagesView(const std::vector<DisplayMessage>& messages,
     connect(m_jumpToLatestButton, &QToolButton::clicked, this, [this] { scrollToEnd(true); });
 
     // Where a scroll by the user lands decides whether the list goes on
-    // following its end; it is known once the scroll has begun.
+    // following its end; it is known once the scroll has begun. Until then
+    // an answer arriving must not take the list back to the end.
     connect(this, &CollectionView::scrolledByUser, this, [this] {
+        m_followsEnd = false;
         QTimer::singleShot(0, this, [this] {
             m_followsEnd = isScrolledToEnd();
             placeJumpToLatestButton();

@@ -419,7 +419,10 @@ TEST_F(ChatScreenTest, AUserWhoScrollsUpStaysThereAndTheJumpButtonBringsThemBack
     QToolButton* jump = list()->jumpToLatestButton();
     EXPECT_FALSE(jump->isVisible());
 
+    QTest::qWait(60); // past the redraw throttle
     QTest::keyClick(list(), Qt::Key_PageUp);
+    // Text arriving before the scroll has got going does not take the list back.
+    screen->turn()->streamingDidReceiveText(text("Arriving.\n"));
     ASSERT_TRUE(waitUntil([&] { return !list()->followsEnd(); }));
     QTest::qWait(CollectionView::scrollAnimationMilliseconds + 100); // the scroll has landed
     ASSERT_FALSE(lastRowVisible());
