@@ -16,28 +16,6 @@ QByteArray errorAnswer(const QString& message) {
     return compact({{QStringLiteral("error"), message}});
 }
 
-QJsonValue activityJSON(const std::optional<UserActivity>& activity) {
-    if (!activity)
-        return QJsonValue::Null;
-    QJsonObject userInfo;
-    for (const auto& [key, value] : activity->userInfo) {
-        // The hand-over carries data entries only; they travel as Base64.
-        if (const QByteArray* data = value.data())
-            userInfo.insert(key, QString::fromLatin1(data->toBase64()));
-    }
-    return QJsonObject{{QStringLiteral("activityType"), activity->activityType},
-                       {QStringLiteral("userInfo"), userInfo}};
-}
-
-QByteArray responseAnswer(const ChatWithAIIntentResponse& response) {
-    return compact({
-        {QStringLiteral("code"), static_cast<int>(response.code)},
-        {QStringLiteral("responseMessage"),
-         response.responseMessage ? QJsonValue(*response.responseMessage) : QJsonValue()},
-        {QStringLiteral("userActivity"), activityJSON(response.userActivity)},
-    });
-}
-
 QByteArray resolutionAnswer(const StringResolutionResult& result) {
     if (result.kind == StringResolutionResult::Kind::NeedsValue)
         return compact({{QStringLiteral("resolution"), QStringLiteral("needsValue")}});
@@ -120,7 +98,7 @@ void IntentRequestServer::serveNext() {
     m_serving = true;
     m_handler.handleChatWithAI(m_handleRequests.dequeue(),
                                [this](const ChatWithAIIntentResponse& response) {
-                                   write(responseAnswer(response));
+                                   write(compact(response.toJSON()));
                                    // Queued: the handler's completion may still be on the stack.
                                    QTimer::singleShot(0, this, [this] {
                                        m_serving = false;
