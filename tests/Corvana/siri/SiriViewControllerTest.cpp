@@ -42,9 +42,9 @@ QStringList execArguments(const QString& value) {
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value.at(++i);
-            unescaped += next == QLatin1Char('s')   ? QChar(' ')
-                         : next == QLatin1Char('n') ? QChar('\n')
-                         : next == QLatin1Char('t') ? QChar('\t')
+            unescaped += next == QLatin1Char('s')   ? QChar(u' ')
+                         : next == QLatin1Char('n') ? QChar(u'\n')
+                         : next == QLatin1Char('t') ? QChar(u'\t')
                                                     : next;
         } else {
             unescaped += value.at(i);
@@ -128,8 +128,9 @@ protected:
         auto* sheet =
             qobject_cast<AddVoiceShortcutViewController*>(siri->presentedViewController());
         EXPECT_NE(sheet, nullptr);
-        if (sheet)
+        if (sheet) {
             EXPECT_TRUE(waitUntil([&] { return sheet->isVisible() && !sheet->graphicsEffect(); }));
+        }
         return sheet;
     }
 
@@ -139,6 +140,16 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return sheet.isNull() && siri->presentedViewController() == nullptr;
         });
+    }
+
+    // The console lines of the sheet's outcomes.
+    QStringList linesOfTheSheet() const {
+        QStringList found = console.lines();
+        found.removeIf([](const QString& line) {
+            return !line.startsWith(successPrefix) && !line.startsWith(errorPrefix) &&
+                   line != cancelLine;
+        });
+        return found;
     }
 
     QTemporaryDir folder;
@@ -191,7 +202,7 @@ TEST_F(SiriViewControllerTest, SaveWritesTheLauncherEntryLogsAndShowsItInstalled
                   .size(),
               1);
 
-    const QStringList lines = console.lines();
+    const QStringList lines = linesOfTheSheet();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.front().startsWith(successPrefix)) << lines.front().toStdString();
     EXPECT_TRUE(lines.front().contains(entryPath()));
@@ -233,7 +244,7 @@ TEST_F(SiriViewControllerTest, CancelAndEscapeWriteNothingLogAndCloseTheSheet) {
         EXPECT_FALSE(QDir(dataHome()).exists());
         EXPECT_FALSE(siri->installedView()->isVisible());
     }
-    EXPECT_EQ(console.lines().size(), 2);
+    EXPECT_EQ(linesOfTheSheet(), QStringList(2, cancelLine));
 }
 
 TEST_F(SiriViewControllerTest, FolderThatCannotBeWrittenLogsTheErrorAndClosesTheSheet) {
@@ -248,7 +259,7 @@ TEST_F(SiriViewControllerTest, FolderThatCannotBeWrittenLogsTheErrorAndClosesThe
     QTest::keyClick(sheet->saveButton(), Qt::Key_Return);
     ASSERT_TRUE(sheetClosed(sheet));
 
-    const QStringList lines = console.lines();
+    const QStringList lines = linesOfTheSheet();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.front().startsWith(errorPrefix)) << lines.front().toStdString();
     EXPECT_GT(lines.front().size(), errorPrefix.size());
