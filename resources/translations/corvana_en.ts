@@ -884,5 +884,61 @@
         <source>Search all chats, from the chat list</source>
         <translation>Search all chats, from the chat list</translation>
     </message>
+    <message>
+        <source>Ask Corvana from Anywhere</source>
+        <translation>Ask Corvana from Anywhere</translation>
+    </message>
+    <message>
+        <source>Add “Hey Corvana” to your launcher and give it a keyboard shortcut: you can ask a question without opening the app.</source>
+        <translation>Add “Hey Corvana” to your launcher and give it a keyboard shortcut: you can ask a question without opening the app.</translation>
+    </message>
+    <message>
+        <source>Press your shortcut anywhere and type a question.</source>
+        <translation>Press your shortcut anywhere and type a question.</translation>
+    </message>
+    <message>
+        <source>The answer appears on a card over your work.</source>
+        <translation>The answer appears on a card over your work.</translation>
+    </message>
+    <message>
+        <source>Continue it as a chat in Corvana whenever you want more.</source>
+        <translation>Continue it as a chat in Corvana whenever you want more.</translation>
+    </message>
+    <message>
+        <source>Add to Launcher</source>
+        <translation>Add to Launcher</translation>
+    </message>
+    <message>
+        <source>Give it a keyboard shortcut:
+GNOME: Settings → Keyboard → View and Customize Shortcuts → Custom Shortcuts; add one with the command above.
+KDE Plasma: System Settings → Shortcuts → Add Application, then choose “Hey Corvana”.</source>
+        <translation>Give it a keyboard shortcut:
+GNOME: Settings → Keyboard → View and Customize Shortcuts → Custom Shortcuts; add one with the command above.
+KDE Plasma: System Settings → Shortcuts → Add Application, then choose “Hey Corvana”.</translation>
+    </message>
+    <message>
+        <source>Siri Shortcuts</source>
+        <translation>Siri Shortcuts</translation>
+    </message>
+    <message>
+        <source>Ask Corvana a question from anywhere</source>
+        <translation>Ask Corvana a question from anywhere</translation>
+    </message>
+    <message>
+        <source>Siri</source>
+        <translation>Siri</translation>
+    </message>
+    <message>
+        <source>Installed as “%1”</source>
+        <translation>Installed as “%1”</translation>
+    </message>
+    <message>
+        <source>A launcher entry named “%1” will be added to your applications. It runs:</source>
+        <translation>A launcher entry named “%1” will be added to your applications. It runs:</translation>
+    </message>
+    <message>
+        <source>Saved in %1</source>
+        <translation>Saved in %1</translation>
+    </message>
 </context>
 </TS>

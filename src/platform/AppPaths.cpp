@@ -13,8 +13,7 @@ QString defaultDataDirectory() {
     const QString home = qEnvironmentVariable("CORVANA_HOME");
     if (!home.isEmpty())
         return home;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/corvana");
+    return AppPaths::standardDataDirectory();
 }
 
 QString dataDirectoryArgument(const QStringList& arguments) {
@@ -43,6 +42,11 @@ QString AppPaths::dataDirectory() {
     if (configuredDataDirectory().isEmpty())
         setDataDirectory(defaultDataDirectory());
     return configuredDataDirectory();
+}
+
+QString AppPaths::standardDataDirectory() {
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/corvana"));
 }
 
 QString AppPaths::documentsDirectory() {

@@ -16,6 +16,9 @@ public:
     static void setDataDirectory(const QString& directory);
 
     static QString dataDirectory();
+    // The XDG location (~/.local/share/corvana): the data directory of a
+    // program started with neither --data-dir nor CORVANA_HOME.
+    static QString standardDataDirectory();
     // <data>/Documents: the documents directory of the app.
     static QString documentsDirectory();
     // <data>/Preferences/com.corvana.app.plist: the defaults store.

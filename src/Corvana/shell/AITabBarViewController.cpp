@@ -18,6 +18,7 @@
 #include "prompts/PromptCatalogue.h"
 #include "shared/GlobalSettings.h"
 #include "shell/PlaceholderViewController.h"
+#include "siri/SiriViewController.h"
 #include "storage/ChatSearch.h"
 #include "storage/ChatStore.h"
 
@@ -339,7 +340,8 @@ QString AITabBarViewController::modelButtonTitle() const {
     return ProgrammaticChatViewController::modelTitle();
 }
 
-// The bar's items, the first one rightmost: settings, help, the model button.
+// The bar's items, the first one rightmost: settings, help, the model button,
+// Siri.
 void AITabBarViewController::updateModelButtonTitle() {
     if (!isViewLoaded())
         return;
@@ -358,7 +360,13 @@ void AITabBarViewController::updateModelButtonTitle() {
     model.toolTip = modelMenuTitle();
     model.menu = m_modelMenu;
     model.emphasized = true;
-    setRightBarButtonItems({settings, help, model});
+    BarButtonItem siri;
+    siri.symbolName = QStringLiteral("wand.and.stars");
+    siri.toolTip = Localizable::tr("Siri Shortcuts");
+    siri.action = [this] {
+        startSiriViewController();
+    };
+    setRightBarButtonItems({settings, help, model, siri});
 }
 
 void AITabBarViewController::modelChosen(AIModel model) {
@@ -371,6 +379,14 @@ void AITabBarViewController::modelChosen(AIModel model) {
 // Until the settings screen exists, the button only counts its use.
 void AITabBarViewController::settingsButtonPressed() {
     logAnalyticsEvent(QStringLiteral("id_sc_settings_tab"));
+}
+
+void AITabBarViewController::startSiriViewController() {
+    NavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    if (SiriViewController* siri = SiriViewController::instantiate())
+        navigation->pushViewController(siri, true);
 }
 
 void AITabBarViewController::startHelpChat() {

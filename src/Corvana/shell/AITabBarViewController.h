@@ -3,7 +3,7 @@
 // AITabBarViewController: the root of the main window's navigation stack. Four
 // tabs (Chats, Prompts, Images, Favorites, in tag order; Prompts is shown
 // first), and in the navigation bar the help menu, the model button with its
-// menu and the settings button. It is also the one place that connects
+// menu, the settings button and the Siri button. It is also the one place that connects
 // screens: the tabs and the chat screens ask for other screens by signal, and
 // the container opens them on its navigation stack.
 
@@ -56,6 +56,8 @@ public:
     // that asks that question at once.
     void startHelpChat();
     void settingsButtonPressed();
+    // The Siri button: pushes the Siri screen, animated.
+    void startSiriViewController();
 
     // The one way a chat is started (the chat list's button, Ctrl+N, the
     // prompts, the fill-in screen, the help menu): a new chat on the default

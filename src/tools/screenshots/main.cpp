@@ -2,8 +2,9 @@
 // without a display: the main window after a streamed answer (at a phone's
 // proportions and wide), the prompt library, a prompt's fill-in screen, the
 // favourites and the chat list, the message cells in their states, the picture
-// preview, the zoomed text view with its copy confirmation, and the answer once
-// more in the dark look. Every picture but the wide window is 480 logical
+// preview, the zoomed text view with its copy confirmation, the Siri screen
+// with and without its add-voice-shortcut sheet, and the answer once more in
+// the dark look. Every picture but the wide window is 480 logical
 // pixels wide; all are rendered at twice their logical size (device pixel
 // ratio 2), in the Fusion style.
 //
@@ -34,6 +35,7 @@
 #include "shell/AITabBarViewController.h"
 #include "shell/KeyboardShortcutsViewController.h"
 #include "shell/MainWindow.h"
+#include "siri/SiriViewController.h"
 #include "storage/ChatStore.h"
 #include "tools/screenshots/ChatWindow.h"
 #include "tools/screenshots/ManualAnimationDriver.h"
@@ -226,6 +228,7 @@ public:
         mainWindow(QStringLiteral("main-window-wide"), QSize(wideWindowWidth, wideWindowHeight));
         tabScreens();
         wideScreens();
+        siriScreens();
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
@@ -489,6 +492,33 @@ private:
         save(window, QStringLiteral("keyboard-shortcuts"));
     }
 
+    // The Siri screen as the tab container's button opens it, then with the
+    // sheet its button presents.
+    void siriScreens() {
+        ChatStore store(DefaultsStore::standard(), AppPaths::documentsDirectory());
+        MainWindow window(store);
+        window.resize(pictureWidth, windowHeight);
+        window.show();
+        settle();
+        window.tabBarViewController()->startSiriViewController();
+        settle();
+        auto* siri =
+            qobject_cast<SiriViewController*>(window.navigationController()->topViewController());
+        if (!siri) {
+            fail(QStringLiteral("siri"), QStringLiteral("the Siri screen cannot be opened"));
+            return;
+        }
+        save(window, QStringLiteral("siri"));
+
+        siri->addSiriShortcut();
+        settle();
+        if (!siri->presentedViewController()) {
+            fail(QStringLiteral("siri-sheet"), QStringLiteral("the sheet is not shown"));
+            return;
+        }
+        save(window, QStringLiteral("siri-sheet"));
+    }
+
     // Three chats, used some minutes, hours and days ago, whose answers the
     // user starred.
     static void addStarredChats(ChatStore& store) {
@@ -579,7 +609,10 @@ int main(int argc, char** argv) {
                      qUtf8Printable(data.errorString()));
         return failure;
     }
-    AppPaths::setDataDirectory(data.path());
+    // The standard data directory and the launcher folder lie in it too, so
+    // that the Siri screen shows the plain command and finds no entry of the user's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    AppPaths::setDataDirectory(AppPaths::standardDataDirectory());
     Localizable::install();
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(lightPalette());

@@ -253,17 +253,18 @@ TEST_F(MainWindowTest, ControlDigitsSwitchTabs) {
     }
 }
 
-TEST_F(MainWindowTest, BarItemsAreSettingsHelpAndTheEmphasizedModelButton) {
+TEST_F(MainWindowTest, BarItemsAreSettingsHelpTheEmphasizedModelButtonAndSiri) {
     GlobalSettings::setSelectedModel(AIModel::GPT52);
     open();
     const QList<BarButtonItem> items = tabs()->rightBarButtonItems();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items.at(0).symbolName, text("gearshape"));
     EXPECT_EQ(items.at(1).symbolName, text("questionmark"));
     EXPECT_NE(items.at(1).menu, nullptr);
     EXPECT_TRUE(items.at(2).emphasized);
     EXPECT_NE(items.at(2).menu, nullptr);
     EXPECT_EQ(barButton(2)->text(), text("GPT 5.2 ▼"));
+    EXPECT_LT(barButton(3)->x(), barButton(2)->x());
     EXPECT_LT(barButton(2)->x(), barButton(1)->x());
     EXPECT_LT(barButton(1)->x(), barButton(0)->x());
 }
