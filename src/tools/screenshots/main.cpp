@@ -3,7 +3,8 @@
 // proportions and wide), the prompt library, a prompt's fill-in screen, the
 // favourites and the chat list, the message cells in their states, the picture
 // preview, the zoomed text view with its copy confirmation, and the answer once
-// more in the dark look. Every picture but the wide window is 480 logical
+// more in the dark look, and the answer card of the assistant, with an answer
+// and empty. Every picture but the wide window is 480 logical
 // pixels wide; all are rendered at twice their logical size (device pixel
 // ratio 2), in the Fusion style.
 //
@@ -13,6 +14,7 @@
 // settings are never read or changed. Exit codes: 0 every picture written,
 // 1 a picture could not be made, 2 bad usage.
 
+#include "Corvana_IntentUI/IntentViewController.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ImagePreviewViewController.h"
 #include "chat/ProgrammaticChatViewController.h"
@@ -226,6 +228,11 @@ public:
         mainWindow(QStringLiteral("main-window-wide"), QSize(wideWindowWidth, wideWindowHeight));
         tabScreens();
         wideScreens();
+        answerCard(QStringLiteral("answer-card"),
+                   QStringLiteral("The sky looks blue because air molecules scatter the short, "
+                                  "blue wavelengths of sunlight far more than the red ones. "
+                                  "More at https://en.wikipedia.org/wiki/Rayleigh_scattering"));
+        answerCard(QStringLiteral("answer-card-empty"), std::nullopt);
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
@@ -516,6 +523,25 @@ private:
             chat.messages.push_back(message);
             store.setFavorite(*store.chatIndex(store.appendChat(chat)), 0, true);
         }
+    }
+
+    // The card the assistant shows for an answer (none: a failed intent), at
+    // its default width and the height it asks for.
+    void answerCard(const QString& name, const std::optional<QString>& answer) {
+        IntentViewController card;
+        ChatWithAIIntentResponse response(answer ? ChatWithAIIntentResponseCode::Success
+                                                 : ChatWithAIIntentResponseCode::Failure,
+                                          std::nullopt);
+        response.responseMessage = answer;
+        card.configureView({QStringLiteral("userMessage")}, {{skyQuestion}, response},
+                           IntentInteractiveBehavior::None,
+                           IntentHostedViewContext::AssistantSnippet,
+                           [&card](bool, const IntentViewController::Parameters&, QSize size) {
+                               card.resize(size);
+                           });
+        card.show();
+        settle();
+        save(card, name);
     }
 
     void showSegment(ZoomTextViewController& zoom, int segment) {
