@@ -4,8 +4,6 @@
 #include <QJsonObject>
 #include <QTimer>
 
-#include <unistd.h>
-
 namespace {
 
 QByteArray compact(const QJsonObject& object) {
@@ -29,10 +27,13 @@ IntentRequestServer::IntentRequestServer(ChatWithAIIntentHandling& handler, int 
                                          std::FILE* output, QObject* parent)
     : QObject(parent)
     , m_handler(handler)
-    , m_input(input)
     , m_output(output)
-    , m_notifier(input, QSocketNotifier::Read) {
-    connect(&m_notifier, &QSocketNotifier::activated, this, &IntentRequestServer::readInput);
+    , m_input(input) {
+    connect(&m_input, &InputLines::lineRead, this, &IntentRequestServer::take);
+    connect(&m_input, &InputLines::ended, this, [this] {
+        m_inputEnded = true;
+        QMetaObject::invokeMethod(this, &IntentRequestServer::serveNext, Qt::QueuedConnection);
+    });
 }
 
 void IntentRequestServer::take(const QByteArray& line) {
@@ -55,6 +56,8 @@ void IntentRequestServer::take(const QByteArray& line) {
     const QString method = request.value(QStringLiteral("method")).toString();
     if (method == QLatin1String("handle")) {
         m_handleRequests.enqueue(intent);
+        // Queued: the other requests read with this one are answered first.
+        QMetaObject::invokeMethod(this, &IntentRequestServer::serveNext, Qt::QueuedConnection);
     } else if (method == QLatin1String("resolveUserMessage")) {
         m_handler.resolveUserMessageForChatWithAI(
             intent,
@@ -63,28 +66,6 @@ void IntentRequestServer::take(const QByteArray& line) {
         write(errorAnswer(
             QStringLiteral("\"method\" must be \"resolveUserMessage\" or \"handle\".")));
     }
-}
-
-void IntentRequestServer::readInput() {
-    char buffer[65536];
-    const ssize_t count = ::read(m_input, buffer, sizeof buffer);
-    if (count <= 0) {
-        // End of input (or an unreadable one): a last line without a line feed
-        // is still a request.
-        m_notifier.setEnabled(false);
-        m_inputEnded = true;
-        if (!m_pending.isEmpty())
-            take(std::exchange(m_pending, {}));
-    } else {
-        m_pending.append(buffer, count);
-        qsizetype end = 0;
-        while ((end = m_pending.indexOf('\n')) >= 0) {
-            const QByteArray line = m_pending.left(end);
-            m_pending.remove(0, end + 1);
-            take(line);
-        }
-    }
-    serveNext();
 }
 
 void IntentRequestServer::serveNext() {

@@ -14,12 +14,12 @@
 // read, also while a "handle" waits for the backend. When the input ends and
 // the last answer is written, finished() is emitted.
 
+#include "platform/InputLines.h"
 #include "shared/ChatWithAIIntentHandling.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QQueue>
-#include <QSocketNotifier>
 
 #include <cstdio>
 
@@ -37,15 +37,12 @@ signals:
 private:
     // Queues a "handle" request; answers any other at once.
     void take(const QByteArray& line);
-    void readInput();
     void serveNext();
     void write(const QByteArray& answer);
 
     ChatWithAIIntentHandling& m_handler;
-    int m_input;
     std::FILE* m_output;
-    QSocketNotifier m_notifier;
-    QByteArray m_pending; // input not yet ended by a line feed
+    InputLines m_input;
     QQueue<ChatWithAIIntent> m_handleRequests;
     bool m_serving = false;
     bool m_inputEnded = false;

@@ -3,8 +3,9 @@
 // proportions and wide), the prompt library, a prompt's fill-in screen, the
 // favourites and the chat list, the message cells in their states, the picture
 // preview, the zoomed text view with its copy confirmation, the Siri screen
-// with and without its add-voice-shortcut sheet, and the answer once more in
-// the dark look. Every picture but the wide window is 480 logical
+// with and without its add-voice-shortcut sheet, the answer card of the quick
+// ask, with an answer and empty, and the answer once more in the dark look.
+// Every picture but the wide window is 480 logical
 // pixels wide; all are rendered at twice their logical size (device pixel
 // ratio 2), in the Fusion style.
 //
@@ -14,6 +15,7 @@
 // settings are never read or changed. Exit codes: 0 every picture written,
 // 1 a picture could not be made, 2 bad usage.
 
+#include "Corvana_IntentUI/IntentViewController.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ImagePreviewViewController.h"
 #include "chat/ProgrammaticChatViewController.h"
@@ -229,6 +231,11 @@ public:
         tabScreens();
         wideScreens();
         siriScreens();
+        answerCard(QStringLiteral("answer-card"),
+                   QStringLiteral("The sky looks blue because air molecules scatter the short, "
+                                  "blue wavelengths of sunlight far more than the red ones. "
+                                  "More at https://en.wikipedia.org/wiki/Rayleigh_scattering"));
+        answerCard(QStringLiteral("answer-card-empty"), std::nullopt);
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
@@ -546,6 +553,25 @@ private:
             chat.messages.push_back(message);
             store.setFavorite(*store.chatIndex(store.appendChat(chat)), 0, true);
         }
+    }
+
+    // The card the assistant shows for an answer (none: a failed intent), at
+    // its default width and the height it asks for.
+    void answerCard(const QString& name, const std::optional<QString>& answer) {
+        IntentViewController card;
+        ChatWithAIIntentResponse response(answer ? ChatWithAIIntentResponseCode::Success
+                                                 : ChatWithAIIntentResponseCode::Failure,
+                                          std::nullopt);
+        response.responseMessage = answer;
+        card.configureView({QStringLiteral("userMessage")}, {{skyQuestion}, response},
+                           IntentInteractiveBehavior::None,
+                           IntentHostedViewContext::AssistantSnippet,
+                           [&card](bool, const IntentViewController::Parameters&, QSize size) {
+                               card.resize(size);
+                           });
+        card.show();
+        settle();
+        save(card, name);
     }
 
     void showSegment(ZoomTextViewController& zoom, int segment) {
