@@ -1,11 +1,14 @@
 #pragma once
 
-// AnswerMarkup: an answer's plain text as the rich text the answer card shows.
-// Nothing in the text is taken as markup: it is escaped, its line breaks and
-// spaces are kept, and only bare web addresses (http and https) become links.
+// AnswerMarkup: an answer, written in Markdown as the models write, as the
+// rich text the answer card shows: headings, emphasis, lists, code and links
+// styled, HTML in the answer shown as the text it is, and only web addresses
+// (http and https) kept as links, since a link is opened by the system.
 
+#include <QFont>
 #include <QString>
 
 namespace AnswerMarkup {
-QString html(const QString& text);
+// The answer as HTML whose body is set in font.
+QString html(const QString& text, const QFont& font);
 } // namespace AnswerMarkup

@@ -20,8 +20,7 @@ IntentViewController::IntentViewController(const QString& layoutResource,
     if (m_content)
         responseLabel = m_content->findChild<QLabel*>(QStringLiteral("responseLabel"));
     if (responseLabel) {
-        // The answer is plain text; the label gets it as escaped rich text so
-        // that its web addresses can be links.
+        // The answer is Markdown; the label gets it as rich text.
         responseLabel->setTextFormat(Qt::RichText);
         responseLabel->setWordWrap(true);
         responseLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -75,7 +74,7 @@ void IntentViewController::paintEvent(QPaintEvent*) {
 void IntentViewController::showAnswer(const QString& text) {
     if (!responseLabel)
         return;
-    responseLabel->setText(AnswerMarkup::html(text));
+    responseLabel->setText(AnswerMarkup::html(text, responseLabel->font()));
     // An empty answer takes no room: the card is then just its padding.
     responseLabel->setHidden(text.isEmpty());
 }

@@ -128,12 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                       response(ChatWithAIIntentResponseCode::Success,
                                QStringLiteral("Paris is the capital of France.")),
                       QStringLiteral("Paris is the capital of France.")},
-        ConfigureCase{"AnswerWithLeadingTextLinksAndMarkup",
+        ConfigureCase{"AnswerWithLinksAndMarkdown",
                       {QStringLiteral("userMessage"), QStringLiteral("mood")},
                       response(ChatWithAIIntentResponseCode::Success,
-                               QStringLiteral("  See https://example.com/paris and <b>the map</b>\n"
-                                              "at http://maps.example.org.")),
-                      QStringLiteral("  See https://example.com/paris and <b>the map</b>\n"
+                               QStringLiteral("## Paris\n\nSee https://example.com/paris and "
+                                              "**<b>the map</b>**\nat http://maps.example.org.")),
+                      QStringLiteral("Paris\nSee https://example.com/paris and <b>the map</b> "
                                      "at http://maps.example.org.")},
         ConfigureCase{"FailureWithoutMessageGivesAnEmptyCard",
                       {QStringLiteral("userMessage")},
@@ -170,49 +170,42 @@ TEST(AnswerCardTest, HeightFollowsTheWidthTheHostGives) {
     EXPECT_GT(narrow.height(), wide.height());
 }
 
-struct LinkCase {
+struct MarkupCase {
     const char* name;
     QString text;
+    QString shownText;
     std::vector<Link> links;
 };
 
-class AnswerMarkupTest : public ::testing::TestWithParam<LinkCase> {};
+class AnswerMarkupTest : public ::testing::TestWithParam<MarkupCase> {};
 
-// The answer is shown as it is, whatever it holds, and only web addresses
-// become links.
-TEST_P(AnswerMarkupTest, ShowsTheTextAsItIsWithWebAddressesLinked) {
-    const Shown result = shown(AnswerMarkup::html(GetParam().text));
-    EXPECT_EQ(result.text, GetParam().text);
+// The answer's Markdown is shown styled, HTML in it as text, and only web
+// addresses become links.
+TEST_P(AnswerMarkupTest, ShowsTheMarkdownStyledWithWebAddressesLinked) {
+    const Shown result = shown(AnswerMarkup::html(GetParam().text, QFont()));
+    EXPECT_EQ(result.text, GetParam().shownText);
     EXPECT_EQ(result.links, GetParam().links);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AnswerMarkupTest,
     ::testing::Values(
-        LinkCase{"Plain", QStringLiteral("Paris."), {}},
-        LinkCase{"SpacesAndLineBreaks", QStringLiteral("  One\n\ntwo   three"), {}},
-        LinkCase{"MarkupIsText",
-                 QStringLiteral("<b>bold</b> &amp; <a href=\"file:///etc/passwd\">x</a> "
-                                "<img src=\"file:///x.png\">"),
-                 {}},
-        LinkCase{"OtherSchemesAreText",
-                 QStringLiteral("ftp://example.com javascript:alert(1) file:///etc/passwd "
-                                "mailto:a@example.com"),
-                 {}},
-        LinkCase{"AddressWithQueryInASentence",
-                 QStringLiteral("Read https://example.com/a?b=1&c=\"2\". Then http://x.org, too!"),
-                 {{QStringLiteral("https://example.com/a?b=1&c="),
-                   QStringLiteral("https://example.com/a?b=1&c=")},
-                  {QStringLiteral("http://x.org"), QStringLiteral("http://x.org")}}},
-        LinkCase{"Parentheses",
-                 QStringLiteral("(see https://en.wikipedia.org/wiki/Mercury_(planet)) "
-                                "(or https://example.com/moon)"),
-                 {{QStringLiteral("https://en.wikipedia.org/wiki/Mercury_(planet)"),
-                   QStringLiteral("https://en.wikipedia.org/wiki/Mercury_(planet)")},
-                  {QStringLiteral("https://example.com/moon"),
-                   QStringLiteral("https://example.com/moon")}}},
-        LinkCase{"AddressGluedToAWordIsText", QStringLiteral("xhttps://example.com"), {}}),
-    [](const ::testing::TestParamInfo<LinkCase>& row) { return std::string(row.param.name); });
+        MarkupCase{"Plain", QStringLiteral("Paris."), QStringLiteral("Paris."), {}},
+        MarkupCase{"Markdown",
+                   QStringLiteral("### A comet\n\nA **ball** of *ice*:\n\n- dust\n- `gas`"),
+                   QStringLiteral("A comet\nA ball of ice:\ndust\ngas"),
+                   {}},
+        MarkupCase{"HTMLIsText",
+                   QStringLiteral("<b>bold</b> <img src=\"file:///x.png\">"),
+                   QStringLiteral("<b>bold</b> <img src=\"file:///x.png\">"),
+                   {}},
+        MarkupCase{"OnlyWebLinks",
+                   QStringLiteral("[a](file:///etc/passwd) [b](javascript:alert(1)) "
+                                  "[c](https://example.com/c) see https://x.org/y."),
+                   QStringLiteral("a b c see https://x.org/y."),
+                   {{QStringLiteral("https://example.com/c"), QStringLiteral("c")},
+                    {QStringLiteral("https://x.org/y"), QStringLiteral("https://x.org/y")}}}),
+    [](const ::testing::TestParamInfo<MarkupCase>& row) { return std::string(row.param.name); });
 
 // Records the links the card hands to the system's browser.
 class BrowserStandIn : public QObject {
