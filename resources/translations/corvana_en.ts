@@ -884,5 +884,21 @@
         <source>Search all chats, from the chat list</source>
         <translation>Search all chats, from the chat list</translation>
     </message>
+    <message>
+        <source>Continue in Corvana</source>
+        <translation>Continue in Corvana</translation>
+    </message>
+    <message>
+        <source>Ask Corvana</source>
+        <translation>Ask Corvana</translation>
+    </message>
+    <message>
+        <source>Corvana could not answer.</source>
+        <translation>Corvana could not answer.</translation>
+    </message>
+    <message>
+        <source>Corvana could not be opened.</source>
+        <translation>Corvana could not be opened.</translation>
+    </message>
 </context>
 </TS>
