@@ -940,5 +940,21 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>Saved in %1</source>
         <translation>Saved in %1</translation>
     </message>
+    <message>
+        <source>Continue in Corvana</source>
+        <translation>Continue in Corvana</translation>
+    </message>
+    <message>
+        <source>Ask Corvana</source>
+        <translation>Ask Corvana</translation>
+    </message>
+    <message>
+        <source>Corvana could not answer.</source>
+        <translation>Corvana could not answer.</translation>
+    </message>
+    <message>
+        <source>Corvana could not be opened.</source>
+        <translation>Corvana could not be opened.</translation>
+    </message>
 </context>
 </TS>

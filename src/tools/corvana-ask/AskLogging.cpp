@@ -1,0 +1,3 @@
+#include "tools/corvana-ask/AskLogging.h"
+
+Q_LOGGING_CATEGORY(lcAsk, "corvana.ask", QtInfoMsg)
