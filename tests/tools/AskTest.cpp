@@ -87,7 +87,7 @@ TEST(AskTest, ContinueHandsTheExchangeToTheApp) {
         SCOPED_TRACE(c.name);
         const AskHarness harness;
         QStringList arguments =
-            c.print ? QStringList{QStringLiteral("--print"), question, QStringLiteral("--continue")}
+            c.print ? QStringList{QStringLiteral("--print"), QStringLiteral("--continue"), question}
                     : QStringList{QStringLiteral("--continue"), question};
         QStringList expectedStart;
         if (c.withDataDirectory) {

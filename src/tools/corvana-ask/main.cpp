@@ -19,20 +19,18 @@ struct Options {
                                      QStringLiteral("Use DIR as Corvana's data directory."),
                                      QStringLiteral("DIR")};
     QCommandLineOption print{QStringLiteral("print"),
-                             QStringLiteral("Ask QUESTION and print the answer, without a window."),
-                             QStringLiteral("QUESTION")};
-    QCommandLineOption handOver{
-        QStringLiteral("continue"),
-        QStringLiteral("Continue the exchange in Corvana (the question is --print's or the "
-                       "argument).")};
+                             QStringLiteral("Ask the question and print the answer, without a "
+                                            "window.")};
+    QCommandLineOption handOver{QStringLiteral("continue"),
+                                QStringLiteral("Continue the exchange in Corvana.")};
 
     void addTo(QCommandLineParser& parser) const {
         parser.setApplicationDescription(QStringLiteral("Ask Corvana a quick question."));
         parser.addHelpOption();
         parser.addOptions({dataDirectory, print, handOver});
         parser.addPositionalArgument(QStringLiteral("question"),
-                                     QStringLiteral("The question to continue (with --continue)."),
-                                     QStringLiteral("[question]"));
+                                     QStringLiteral("The question (with --print or --continue)."),
+                                     QStringLiteral("[question...]"));
     }
 };
 
@@ -48,16 +46,10 @@ int runPanel(const AskPrograms& programs) {
 
 int runInTerminal(const AskPrograms& programs, const QCommandLineParser& parser,
                   const Options& options) {
-    const QStringList positional = parser.positionalArguments();
     TerminalAsk::Request request;
     request.print = parser.isSet(options.print);
     request.handOver = parser.isSet(options.handOver);
-    if (request.print && !positional.isEmpty()) {
-        std::fputs("corvana-ask: --print takes the question; no other argument is expected.\n",
-                   stderr);
-        return 1;
-    }
-    request.question = request.print ? parser.value(options.print) : positional.join(u' ');
+    request.question = parser.positionalArguments().join(u' ');
     return TerminalAsk::run(programs, request);
 }
 } // namespace
