@@ -52,7 +52,11 @@ protected:
     // Hands over from another thread while this one runs the event loop.
     bool handOver(const std::optional<QByteArray>& activityFile = std::nullopt) const {
         std::future<bool> delivered = std::async(std::launch::async, [this, activityFile] {
-            return InstanceChannel::handOver(data.path(), activityFile);
+            const bool done = InstanceChannel::handOver(data.path(), activityFile);
+            // Wakes the event loop, which would otherwise wait for its guard.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+            return done;
         });
         waitUntil([&delivered] {
             return delivered.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
