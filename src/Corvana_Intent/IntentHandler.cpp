@@ -77,7 +77,7 @@ void IntentHandler::complete(const std::optional<GPTResponse>& answer,
     response.responseMessage = answerText;
     if (const std::optional<QByteArray> data = chatManager.conversation.encoded()) {
         UserActivity activity(ChatWithAIIntent::className);
-        activity.userInfo.insert(conversationDataKey, *data);
+        activity.userInfo.insert(ChatWithAIIntent::conversationDataKey, *data);
         response.userActivity = std::move(activity);
     } else {
         qCInfo(lcIntent).noquote() << QStringLiteral("Error encoding conversation data: ") +

@@ -12,8 +12,6 @@
 
 class IntentHandler : public ChatWithAIIntentHandling {
 public:
-    static inline const QString conversationDataKey = QStringLiteral("conversationData");
-
     IntentHandler();
 
     void handleChatWithAI(const ChatWithAIIntent& intent, HandleCompletion completion) override;

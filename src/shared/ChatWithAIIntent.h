@@ -10,6 +10,8 @@
 struct ChatWithAIIntent {
     // The runtime class name; also the activity type of the hand-over.
     static inline const QString className = QStringLiteral("ChatWithAIIntent");
+    // The hand-over's user-info entry: the exchange as a Conversation's stored form.
+    static inline const QString conversationDataKey = QStringLiteral("conversationData");
 
     std::optional<QString> userMessage;
 };

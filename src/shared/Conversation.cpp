@@ -32,8 +32,13 @@ std::optional<QByteArray> Conversation::encoded() const {
     return BinaryPropertyList::encode(PlistValue(toPlist()));
 }
 
-std::optional<Conversation> Conversation::decoded(QByteArrayView bytes) {
-    const std::optional<PlistValue> root = BinaryPropertyList::decode(bytes);
-    const PlistDictionary* dictionary = root ? root->dictionary() : nullptr;
-    return dictionary ? fromPlist(*dictionary) : std::nullopt;
+std::optional<Conversation> Conversation::decoded(QByteArrayView bytes, QString* error) {
+    const std::optional<PlistValue> root = BinaryPropertyList::decode(bytes, error);
+    if (!root)
+        return std::nullopt;
+    const PlistDictionary* dictionary = root->dictionary();
+    std::optional<Conversation> conversation = dictionary ? fromPlist(*dictionary) : std::nullopt;
+    if (!conversation && error)
+        *error = QStringLiteral("The property list holds no conversation.");
+    return conversation;
 }

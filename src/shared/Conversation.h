@@ -30,10 +30,10 @@ struct Conversation {
     PlistDictionary toPlist() const;
     static std::optional<Conversation> fromPlist(const PlistDictionary& dictionary);
 
-    // The stored form; nullopt when the bytes are not a binary property list
-    // holding a conversation.
+    // The stored form; nullopt (with a one-line reason in *error) when the
+    // bytes are not a binary property list holding a conversation.
     std::optional<QByteArray> encoded() const;
-    static std::optional<Conversation> decoded(QByteArrayView bytes);
+    static std::optional<Conversation> decoded(QByteArrayView bytes, QString* error = nullptr);
 
     bool operator==(const Conversation&) const = default;
 };

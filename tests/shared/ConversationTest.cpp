@@ -78,9 +78,21 @@ TEST(ConversationTest, DecodesOnlyCompleteRecords) {
     }
 }
 
+// Each refusal says why, in one line.
 TEST(ConversationTest, RejectsBytesThatHoldNoConversation) {
     const PlistValue topLevelArray(PlistArray{PlistValue(exchange().toPlist())});
-    EXPECT_FALSE(Conversation::decoded(*BinaryPropertyList::encode(topLevelArray)));
-    EXPECT_FALSE(Conversation::decoded(QByteArrayLiteral("not a property list")));
-    EXPECT_FALSE(Conversation::decoded(QByteArray()));
+    PlistDictionary noMessages;
+    noMessages.insert(QStringLiteral("messages"), QStringLiteral("none"));
+    const QByteArray refused[] = {
+        *BinaryPropertyList::encode(topLevelArray),
+        *BinaryPropertyList::encode(PlistValue(noMessages)),
+        QByteArrayLiteral("not a property list"),
+        QByteArray(),
+    };
+    for (const QByteArray& bytes : refused) {
+        QString error;
+        EXPECT_FALSE(Conversation::decoded(bytes, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.contains(QLatin1Char('\n'))) << error.toStdString();
+    }
 }

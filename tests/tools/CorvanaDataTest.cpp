@@ -457,7 +457,7 @@ TEST(CorvanaData, EveryStoredValueImportsBackUnchanged) {
 }
 
 // The app itself holds the lock for as long as it runs: an import is refused,
-// a second start on the same data directory too, and the temporary files of
+// a second start on the same data directory hands over and ends, and the temporary files of
 // saves cut short by a kill are gone once it has started.
 TEST(CorvanaData, ImportIsRefusedWhileCorvanaRuns) {
     QTemporaryDir directory;
@@ -488,7 +488,8 @@ TEST(CorvanaData, ImportIsRefusedWhileCorvanaRuns) {
     second.setProcessChannelMode(QProcess::ForwardedChannels);
     second.start(corvana, dataDir);
     ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitCode(), 3);
+    // Handed over to the running app, which stays the only writer.
+    EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(storedChats(directory.path()).size(), 2u);
 
     app.terminate();

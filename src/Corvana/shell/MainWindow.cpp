@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AITabBarViewController.h"
+#include "shell/ContinueConversation.h"
 #include "shell/KeyboardShortcutsViewController.h"
 #include "storage/TextScale.h"
 
@@ -31,8 +32,15 @@ MainWindow::MainWindow(ChatStore& store, DefaultsStore& defaults, QWidget* paren
     , m_tabBarViewController(new AITabBarViewController(store))
     , m_navigationController(new NavigationController(m_tabBarViewController, this))
     , m_chatSidebar(new ProgrammaticChatListViewController(store))
-    , m_sidebarView(buildSidebar()) {
+    , m_sidebarView(buildSidebar())
+    , m_continueConversation(new ContinueConversation(
+          store, [this] { return topScreen(); }, {}, this)) {
     setWindowTitle(appName);
+    connect(m_continueConversation, &ContinueConversation::currentModelChanged,
+            m_tabBarViewController, &AITabBarViewController::updateModelButtonTitle);
+    connect(m_continueConversation, &ContinueConversation::openChatRequested,
+            m_tabBarViewController,
+            [this](std::int64_t chatId) { m_tabBarViewController->openChat(chatId); });
     connect(m_navigationController, &NavigationController::topViewControllerChanged, this,
             &MainWindow::followTop);
     connect(m_tabBarViewController, &AITabBarViewController::chatListBesideRequested, this,
@@ -179,6 +187,21 @@ void MainWindow::addAppShortcuts() {
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     quit->setContext(Qt::ApplicationShortcut);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+}
+
+TopScreen MainWindow::topScreen() {
+    if (!isVisible())
+        return TopScreen::Nothing;
+    return ViewController::topmostPresented(this) == m_navigationController
+               ? TopScreen::MainScreen
+               : TopScreen::OtherScreen;
+}
+
+void MainWindow::bringToFront() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::showKeyboardShortcuts() {

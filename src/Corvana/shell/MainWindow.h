@@ -8,6 +8,8 @@
 // (the tabs, the chat opened from the list) on the right; a narrower window
 // keeps the one stack.
 
+#include "shell/TopScreen.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -17,6 +19,7 @@
 
 class AITabBarViewController;
 class ChatStore;
+class ContinueConversation;
 class DefaultsStore;
 class NavigationController;
 class ProgrammaticChatListViewController;
@@ -42,6 +45,15 @@ public:
     AITabBarViewController* tabBarViewController() const { return m_tabBarViewController; }
     ProgrammaticChatListViewController* chatSidebar() const { return m_chatSidebar; }
     bool isTwoPane() const { return m_twoPane; }
+    // Turns conversations continued from the assistant into chats, opened
+    // on this window's navigation stack.
+    ContinueConversation* continueConversation() const { return m_continueConversation; }
+
+    // The main screen while nothing is presented over the stack.
+    TopScreen topScreen();
+    // Shows the window in front of the others, no longer minimised, and
+    // gives it the keyboard.
+    void bringToFront();
 
     // The first-time frame inside a screen's available area: the first-time
     // size, never larger than the area, centred in it.
@@ -77,6 +89,7 @@ private:
     NavigationController* m_navigationController;
     ProgrammaticChatListViewController* m_chatSidebar;
     QWidget* m_sidebarView;
+    ContinueConversation* m_continueConversation;
     bool m_twoPane = false;
     QMetaObject::Connection m_topTitleConnection;
 };
