@@ -80,7 +80,14 @@ Result<void> HandOver::continueInApp(const AskPrograms& programs, const UserActi
         return Failure{file.error()};
     const QStringList arguments =
         programs.dataDirectoryArguments + QStringList{QStringLiteral("--continue-activity"), *file};
-    if (!QProcess::startDetached(programs.app, arguments))
+    // The app outlives this program: its console lines are not left to the
+    // terminal this one ran in.
+    QProcess app;
+    app.setProgram(programs.app);
+    app.setArguments(arguments);
+    app.setStandardOutputFile(QProcess::nullDevice());
+    app.setStandardErrorFile(QProcess::nullDevice());
+    if (!app.startDetached())
         return Failure{programs.app + QStringLiteral(" did not start.")};
     return {};
 }

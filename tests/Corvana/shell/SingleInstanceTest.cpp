@@ -8,6 +8,7 @@
 #include "storage/ChatStore.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -75,14 +76,15 @@ protected:
         EXPECT_TRUE(app->waitForStarted());
         return *app;
     }
-    // Started and listening: a raise request reaches it.
+    // Started and listening (its socket is the only one in the private
+    // runtime folder): a raise request reaches it. A probe sent before it
+    // listens would become the instance itself.
     QProcess& startRunning() {
         QProcess& app = start();
         EXPECT_TRUE(pollUntil([this] {
-            QProcess probe;
-            probe.setProcessEnvironment(environment);
-            probe.start(corvana, {QStringLiteral("--data-dir"), dataDirectory});
-            return probe.waitForFinished(30000) && probe.exitCode() == 0;
+            return !QDir(runtime.path())
+                        .entryList({QStringLiteral("corvana-*")}, QDir::System)
+                        .isEmpty();
         }));
         return app;
     }
