@@ -933,10 +933,6 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <translation>Installed as “%1”</translation>
     </message>
     <message>
-        <source>A launcher entry named “%1” will be added to your applications. It runs:</source>
-        <translation>A launcher entry named “%1” will be added to your applications. It runs:</translation>
-    </message>
-    <message>
         <source>Saved in %1</source>
         <translation>Saved in %1</translation>
     </message>
@@ -955,6 +951,10 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
     <message>
         <source>Corvana could not be opened.</source>
         <translation>Corvana could not be opened.</translation>
+    </message>
+    <message>
+        <source>“%1” will be added to your applications. It runs:</source>
+        <translation>“%1” will be added to your applications. It runs:</translation>
     </message>
 </context>
 </TS>

@@ -3,11 +3,15 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+constexpr qreal blockSpacing = 8;
 
 bool isWebAddress(const QString& href) {
     const QString scheme = QUrl(href).scheme();
@@ -36,6 +40,20 @@ void keepWebLinksOnly(QTextDocument& document) {
     }
 }
 
+// Paragraphs, headings and code blocks apart by a little space, as on a
+// page; the items of a list and the cells of a table stay together.
+void spaceBlocks(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        cursor.setPosition(block.position());
+        if (block.textList() || cursor.currentTable() || !block.next().isValid())
+            continue;
+        QTextBlockFormat format = block.blockFormat();
+        format.setBottomMargin(std::max(format.bottomMargin(), blockSpacing));
+        cursor.setBlockFormat(format);
+    }
+}
+
 } // namespace
 
 QString AnswerMarkup::html(const QString& text, const QFont& font) {
@@ -45,5 +63,6 @@ QString AnswerMarkup::html(const QString& text, const QFont& font) {
                          QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                          QTextDocument::MarkdownNoHTML));
     keepWebLinksOnly(document);
+    spaceBlocks(document);
     return document.toHtml();
 }

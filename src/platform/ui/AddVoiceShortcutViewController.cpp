@@ -65,10 +65,9 @@ AddVoiceShortcutViewController::AddVoiceShortcutViewController(Shortcut shortcut
         QStringLiteral("background: rgba(0, 122, 255, 0.10); border-radius: 10px;"));
     layout->addWidget(phraseLabel);
 
-    layout->addWidget(label(Localizable::tr("A launcher entry named “%1” will be added to your "
-                                            "applications. It runs:")
-                                .arg(phrase),
-                            13, QFont::Normal, m_card));
+    const QString explanation =
+        Localizable::tr("“%1” will be added to your applications. It runs:");
+    layout->addWidget(label(explanation.arg(phrase), 13, QFont::Normal, m_card));
     auto* command = new QLineEdit(DesktopEntry::commandLine(m_shortcut.command), m_card);
     command->setObjectName(QStringLiteral("commandField"));
     command->setReadOnly(true);

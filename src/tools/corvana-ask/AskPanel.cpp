@@ -3,6 +3,7 @@
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
 #include "platform/ui/FilledButtonStyle.h"
+#include "platform/ui/Symbols.h"
 #include "platform/ui/SystemFont.h"
 #include "tools/corvana-ask/AskLogging.h"
 #include "tools/corvana-ask/HandOver.h"
@@ -20,6 +21,7 @@
 namespace {
 constexpr int margin = 16;
 constexpr int buttonHeight = 32;
+constexpr int markSize = 24;
 } // namespace
 
 AskPanel::AskPanel(const AskPrograms& programs, QWidget* parent)
@@ -43,7 +45,12 @@ AskPanel::AskPanel(const AskPrograms& programs, QWidget* parent)
     m_field->setMinimumHeight(36);
     m_busy->setFont(systemFont(17, QFont::Bold));
     m_busy->hide();
+    // The app's mark before the question, so the panel says whose it is.
+    auto* mark = new QLabel(this);
+    mark->setPixmap(Symbols::pixmap(QStringLiteral("bubble.left.fill"), SystemColors::blue(),
+                                    QSize(markSize, markSize), devicePixelRatioF()));
     QHBoxLayout* questionRow = new QHBoxLayout;
+    questionRow->addWidget(mark);
     questionRow->addWidget(m_field, 1);
     questionRow->addWidget(m_busy);
 
