@@ -40,13 +40,20 @@ void keepWebLinksOnly(QTextDocument& document) {
     }
 }
 
+// A line of a code block: each is a block of its own.
+bool isCode(const QTextBlock& block) {
+    return block.blockFormat().hasProperty(QTextFormat::BlockCodeFence);
+}
+
 // Paragraphs, headings and code blocks apart by a little space, as on a
-// page; the items of a list and the cells of a table stay together.
+// page; the items of a list, the cells of a table and the lines of a code
+// block stay together.
 void spaceBlocks(QTextDocument& document) {
     QTextCursor cursor(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         cursor.setPosition(block.position());
-        if (block.textList() || cursor.currentTable() || !block.next().isValid())
+        if (block.textList() || cursor.currentTable() || !block.next().isValid() ||
+            (isCode(block) && isCode(block.next())))
             continue;
         QTextBlockFormat format = block.blockFormat();
         format.setBottomMargin(std::max(format.bottomMargin(), blockSpacing));
