@@ -1,5 +1,7 @@
 #include "tools/corvana-ask/AnswerCard.h"
 
+#include "tools/corvana-ask/ClosingInput.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,14 +48,8 @@ void AnswerCard::show(const QString& question, const ChatWithAIIntentResponse& r
 }
 
 void AnswerCard::close() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
     disconnect(&m_process, nullptr, this, nullptr);
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(1000)) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    endByClosingInput(m_process);
 }
 
 void AnswerCard::readAnswers() {

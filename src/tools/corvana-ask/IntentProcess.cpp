@@ -1,5 +1,7 @@
 #include "tools/corvana-ask/IntentProcess.h"
 
+#include "tools/corvana-ask/ClosingInput.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -17,14 +19,8 @@ IntentProcess::IntentProcess(QString program, QStringList arguments, QObject* pa
 }
 
 IntentProcess::~IntentProcess() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
     disconnect(&m_process, nullptr, this, nullptr);
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(1000)) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    endByClosingInput(m_process);
 }
 
 void IntentProcess::ask(const QString& question) {
