@@ -52,8 +52,10 @@ void spaceBlocks(QTextDocument& document) {
     QTextCursor cursor(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         cursor.setPosition(block.position());
-        if (block.textList() || cursor.currentTable() || !block.next().isValid() ||
-            (isCode(block) && isCode(block.next())))
+        const QTextBlock next = block.next();
+        if (!next.isValid() || cursor.currentTable() ||
+            (block.textList() && next.textList() == block.textList()) ||
+            (isCode(block) && isCode(next)))
             continue;
         QTextBlockFormat format = block.blockFormat();
         format.setBottomMargin(std::max(format.bottomMargin(), blockSpacing));

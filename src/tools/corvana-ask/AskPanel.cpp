@@ -85,10 +85,12 @@ AskPanel::AskPanel(const AskPrograms& programs, QWidget* parent)
     connect(m_continueButton, &QPushButton::clicked, this, &AskPanel::continueInApp);
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this,
             &QWidget::close);
-    connect(&m_intent, &IntentProcess::answered, this, &AskPanel::showAnswer);
+    connect(&m_intent, &IntentProcess::answered, this,
+            [this](const ChatWithAIIntentResponse& response) { showAnswer(m_question, response); });
     connect(&m_intent, &IntentProcess::failed, this, [this](const QString& reason) {
         qCInfo(lcAsk).noquote() << QStringLiteral("No answer: ") + reason;
-        showAnswer(ChatWithAIIntentResponse(ChatWithAIIntentResponseCode::Failure, std::nullopt));
+        showAnswer(m_question,
+                   ChatWithAIIntentResponse(ChatWithAIIntentResponseCode::Failure, std::nullopt));
     });
     connect(&m_card, &AnswerCard::shown, this, &AskPanel::cardShown);
     connect(&m_card, &AnswerCard::failed, this, &AskPanel::cardFailed);
@@ -129,8 +131,9 @@ void AskPanel::ask() {
     m_intent.ask(question);
 }
 
-void AskPanel::showAnswer(const ChatWithAIIntentResponse& response) {
+void AskPanel::showAnswer(const QString& question, const ChatWithAIIntentResponse& response) {
     setBusy(false);
+    m_question = question;
     m_response = response;
     m_continueButton->setEnabled(response.userActivity.has_value());
     if (response.code == ChatWithAIIntentResponseCode::Success)

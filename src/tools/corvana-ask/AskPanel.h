@@ -42,6 +42,11 @@ public:
     // The part of the panel left to the card, in the panel's coordinates.
     QRect cardRoom() const;
 
+    // Shows the answer to question: the card in its room below the field, the
+    // buttons below it (Continue when the response carries an activity), and
+    // a line when there is no answer.
+    void showAnswer(const QString& question, const ChatWithAIIntentResponse& response);
+
 signals:
     // The panel was closed (Done, Escape, or after continuing in the app).
     void finished();
@@ -52,7 +57,6 @@ protected:
 
 private:
     void ask();
-    void showAnswer(const ChatWithAIIntentResponse& response);
     void cardShown(QSize size);
     void cardFailed(const QString& reason);
     void continueInApp();
@@ -64,7 +68,7 @@ private:
     AskPrograms m_programs;
     IntentProcess m_intent;
     AnswerCard m_card;
-    QString m_question; // the question of the answer shown
+    QString m_question; // the question asked last
     std::optional<ChatWithAIIntentResponse> m_response;
 
     QLineEdit* m_field;

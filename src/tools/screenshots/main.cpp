@@ -4,10 +4,10 @@
 // favourites and the chat list, the message cells in their states, the picture
 // preview, the zoomed text view with its copy confirmation, the Siri screen
 // with and without its add-voice-shortcut sheet, the answer card of the quick
-// ask, with an answer and empty, and the answer once more in the dark look.
-// Every picture but the wide window is 480 logical
-// pixels wide; all are rendered at twice their logical size (device pixel
-// ratio 2), in the Fusion style.
+// ask, with an answer and empty, the quick-ask panel with its card, and the
+// answer once more in the dark look. Every picture but the wide window and the
+// quick-ask panel is 480 logical pixels wide; all are rendered at twice their
+// logical size (device pixel ratio 2), in the Fusion style.
 //
 //     corvana-screenshots OUTPUT_DIR
 //
@@ -39,21 +39,25 @@
 #include "shell/MainWindow.h"
 #include "siri/SiriViewController.h"
 #include "storage/ChatStore.h"
+#include "tools/corvana-ask/AskPanel.h"
 #include "tools/screenshots/ChatWindow.h"
 #include "tools/screenshots/ManualAnimationDriver.h"
 #include "tools/screenshots/SamplePictures.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <functional>
@@ -133,6 +137,13 @@ def word_counts(path: str) -> list[tuple[str, int]]:
 > For files larger than memory, count line by line: \(O(n)\) time, \(O(k)\) memory.)");
 
 const QString skyQuestion = QStringLiteral("Why is the sky blue?");
+const QString cometQuestion = QStringLiteral("What is a comet?");
+const QString cometAnswer = QStringLiteral(
+    "A **comet** is a small body of ice, dust and rock that orbits the Sun. Near the Sun its "
+    "ice turns to gas, which forms a glowing *coma* and often two tails:\n\n"
+    "- a **dust tail**, curved along the orbit\n"
+    "- an **ion tail**, pointing straight away from the Sun\n\n"
+    "More at https://en.wikipedia.org/wiki/Comet");
 const QString skyAnswerSoFar = QStringLiteral(
     "The sky looks blue because of Rayleigh scattering. Sunlight holds every colour of the "
     "rainbow, and on its way through the atmosphere it meets nitrogen and oxygen molecules that "
@@ -236,6 +247,7 @@ public:
                                   "blue wavelengths of sunlight far more than the red ones. "
                                   "More at https://en.wikipedia.org/wiki/Rayleigh_scattering"));
         answerCard(QStringLiteral("answer-card-empty"), std::nullopt);
+        quickAsk();
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
@@ -580,8 +592,44 @@ private:
         settle();
     }
 
-    void save(QWidget& widget, const QString& name) {
-        const QPixmap picture = widget.grab();
+    // The quick-ask panel with its answer: the panel as the real card program
+    // sizes its room, and the card drawn into that room, where its own window
+    // stands on a desktop.
+    void quickAsk() {
+        AskPanel panel(AskPrograms::in(QCoreApplication::applicationDirPath(), QString()));
+        ChatWithAIIntentResponse response(ChatWithAIIntentResponseCode::Success, std::nullopt);
+        response.responseMessage = cometAnswer;
+        panel.questionField()->setText(cometQuestion);
+        panel.show();
+        panel.showAnswer(cometQuestion, response);
+        const QDeadlineTimer patience(std::chrono::seconds(20));
+        while (panel.cardRoom().height() < 2 && !patience.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+        if (panel.cardRoom().height() < 2) {
+            fail(QStringLiteral("quick-ask"), QStringLiteral("the card program did not answer"));
+            return;
+        }
+        settle();
+        IntentViewController card;
+        card.resize(panel.width(), card.height());
+        card.configureView({QStringLiteral("userMessage")}, {{cometQuestion}, response},
+                           IntentInteractiveBehavior::None,
+                           IntentHostedViewContext::AssistantSnippet,
+                           [&card](bool, const IntentViewController::Parameters&, QSize size) {
+                               card.resize(size);
+                           });
+        QPixmap picture = panel.grab();
+        QPainter painter(&picture);
+        card.render(&painter, panel.cardRoom().topLeft());
+        painter.end();
+        save(picture, QStringLiteral("quick-ask"));
+    }
+
+    void save(QWidget& widget, const QString& name) { save(widget.grab(), name); }
+
+    void save(const QPixmap& picture, const QString& name) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
