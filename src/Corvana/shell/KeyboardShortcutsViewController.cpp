@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -100,7 +99,7 @@ void KeyboardShortcutsViewController::keyPressEvent(QKeyEvent* event) {
 }
 
 void KeyboardShortcutsViewController::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102)); // black at 40 %
+    DialogCard::paintDimming(*this);
 }
 
 void KeyboardShortcutsViewController::resizeEvent(QResizeEvent* event) {

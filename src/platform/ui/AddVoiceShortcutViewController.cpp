@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -150,7 +149,7 @@ void AddVoiceShortcutViewController::keyPressEvent(QKeyEvent* event) {
 }
 
 void AddVoiceShortcutViewController::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102)); // black at 40 %
+    DialogCard::paintDimming(*this);
 }
 
 void AddVoiceShortcutViewController::resizeEvent(QResizeEvent* event) {

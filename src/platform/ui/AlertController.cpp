@@ -385,7 +385,7 @@ void AlertController::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void AlertController::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102)); // black at 40 %
+    DialogCard::paintDimming(*this);
 }
 
 void AlertController::resizeEvent(QResizeEvent* event) {

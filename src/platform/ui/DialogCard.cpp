@@ -10,3 +10,7 @@ void DialogCard::paintEvent(QPaintEvent*) {
     path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(path, palette().base());
 }
+
+void DialogCard::paintDimming(QWidget& backdrop) {
+    QPainter(&backdrop).fillRect(backdrop.rect(), QColor(0, 0, 0, 102));
+}

@@ -14,6 +14,9 @@ public:
 
     using QWidget::QWidget;
 
+    // Dims the window under a dialog: paints all of backdrop black at 40 %.
+    static void paintDimming(QWidget& backdrop);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
