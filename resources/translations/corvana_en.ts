@@ -956,5 +956,33 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>“%1” will be added to your applications. It runs:</source>
         <translation>“%1” will be added to your applications. It runs:</translation>
     </message>
+    <message>
+        <source>Enter PIN</source>
+        <translation>Enter PIN</translation>
+    </message>
+    <message>
+        <source>Please enter a new PIN</source>
+        <translation>Please enter a new PIN</translation>
+    </message>
+    <message>
+        <source>Confirm your PIN</source>
+        <translation>Confirm your PIN</translation>
+    </message>
+    <message>
+        <source>Confirm PIN doesn&apos;t match</source>
+        <translation>Confirm PIN doesn&apos;t match</translation>
+    </message>
+    <message>
+        <source>Try again in %1</source>
+        <translation>Try again in %1</translation>
+    </message>
+    <message>
+        <source>Setup PIN</source>
+        <translation>Setup PIN</translation>
+    </message>
+    <message>
+        <source>Change PIN</source>
+        <translation>Change PIN</translation>
+    </message>
 </context>
 </TS>
