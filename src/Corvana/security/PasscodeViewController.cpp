@@ -90,6 +90,10 @@ PasscodeViewController::PasscodeViewController(DefaultsStore& defaults, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     setAutoFillBackground(false); // paintEvent draws the gradient
+    // With or without the cancel button, the prompt, dots and keys stay in place.
+    QSizePolicy keepsPlace = m_cancelButton->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    m_cancelButton->setSizePolicy(keepsPlace);
     setFocusPolicy(Qt::StrongFocus);
     connect(m_cancelButton, &QAbstractButton::clicked, this,
             &PasscodeViewController::cancelPasscodeViewController);

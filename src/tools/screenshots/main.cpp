@@ -42,6 +42,7 @@
 #include "tools/corvana-ask/AskPanel.h"
 #include "tools/screenshots/ChatWindow.h"
 #include "tools/screenshots/ManualAnimationDriver.h"
+#include "tools/screenshots/PasscodeShots.h"
 #include "tools/screenshots/SamplePictures.h"
 
 #include <QApplication>
@@ -248,6 +249,10 @@ public:
                                   "More at https://en.wikipedia.org/wiki/Rayleigh_scattering"));
         answerCard(QStringLiteral("answer-card-empty"), std::nullopt);
         quickAsk();
+        PasscodeShots::draw(
+            QSize(pictureWidth, windowHeight),
+            [this](const QPixmap& picture, const QString& name) { save(picture, name); },
+            [this] { settle(); });
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
