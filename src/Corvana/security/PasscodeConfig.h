@@ -25,7 +25,6 @@ public:
     QColor keyHighlitedBackgroundColor;
     QColor digitColor;
     int noOfDigits = 4;
-    bool isRandomKeyEnabled = false;
     QString EnterCurrentPasscodeMessage;
     QString EnterNewPasscodeMessage;
     QString ReEnterPasscodeMessage;

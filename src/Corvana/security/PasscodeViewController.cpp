@@ -54,7 +54,6 @@ PasscodeViewController* PasscodeViewController::instantiate(DefaultsStore& defau
         return nullptr;
     QWidget* pinView = child<QWidget>(content.get(), "pinView");
     const bool complete = child<QAbstractButton>(content.get(), "cancelButton") &&
-                          child<QLabel>(content.get(), "logoImageView") &&
                           child<QLabel>(content.get(), "msgLabel") && pinView &&
                           qobject_cast<QHBoxLayout*>(pinView->layout()) &&
                           child<QWidget>(content.get(), "numberPadCollectionView");
@@ -77,10 +76,10 @@ PasscodeViewController::PasscodeViewController(DefaultsStore& defaults, QWidget*
                                                const QList<KeyPadCell*>& cells)
     : m_defaults(defaults)
     , m_cancelButton(child<QAbstractButton>(content, "cancelButton"))
-    , m_logoImageView(child<QLabel>(content, "logoImageView"))
     , m_msgLabel(child<QLabel>(content, "msgLabel"))
     , m_pinView(child<QWidget>(content, "pinView"))
     , m_numberPadCollectionView(child<QWidget>(content, "numberPadCollectionView"))
+    , m_pinViewMargins(m_pinView->layout()->contentsMargins())
     , m_cells(cells)
     , m_keyValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                    QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
@@ -160,7 +159,7 @@ void PasscodeViewController::setupKeypad() {
                     [this] { handleKey(backspaceKey); });
             continue;
         }
-        const QString title = m_keyValues[position == 10 ? 10 : position];
+        const QString title = m_keyValues[position];
         cell->showTitle(title);
         connect(cell->keyBtn(), &QAbstractButton::clicked, this,
                 [this, title] { handleKey(title.toInt()); });
@@ -315,10 +314,7 @@ void PasscodeViewController::animateDot(int index, bool filled) {
     if (!dot)
         return;
     // A pulse still running on this dot gives way to the new one.
-    if (auto* running = dot->findChild<QAbstractAnimation*>(pulseName)) {
-        running->stop();
-        delete running;
-    }
+    delete dot->findChild<QAbstractAnimation*>(pulseName);
     const int duration = int(timing.dotAnimation.count());
     auto* pulse = new QSequentialAnimationGroup(dot);
     pulse->setObjectName(pulseName);
@@ -338,10 +334,7 @@ void PasscodeViewController::animateDot(int index, bool filled) {
 }
 
 void PasscodeViewController::shakePinView() {
-    if (QVariantAnimation* running = shakeAnimation()) {
-        running->stop();
-        delete running;
-    }
+    delete shakeAnimation();
     auto* shake = new QVariantAnimation(m_pinView);
     shake->setObjectName(shakeName);
     shake->setDuration(int(timing.shake.count()));
@@ -349,7 +342,7 @@ void PasscodeViewController::shakePinView() {
     for (int step = 0; step <= steps; ++step)
         shake->setKeyValueAt(qreal(step) / steps, shakeOffsets[step]);
     QLayout* row = m_pinView->layout();
-    const QMargins rest = row->contentsMargins();
+    const QMargins rest = m_pinViewMargins;
     connect(shake, &QVariantAnimation::valueChanged, m_pinView, [row, rest](const QVariant& value) {
         const int offset = value.toInt();
         row->setContentsMargins(rest.left() + offset, rest.top(), rest.right() - offset,

@@ -23,6 +23,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QDateTime>
+#include <QMargins>
 #include <QString>
 #include <QTimer>
 
@@ -135,10 +136,11 @@ private:
 
     DefaultsStore& m_defaults;
     QAbstractButton* m_cancelButton;
-    QLabel* m_logoImageView;
     QLabel* m_msgLabel;
     QWidget* m_pinView;
     QWidget* m_numberPadCollectionView;
+    // The dot row's margins at rest; a shake moves the dots between them.
+    QMargins m_pinViewMargins;
     QList<KeyPadCell*> m_cells;
     QList<PinDot*> m_dots;
     QStringList m_keyValues;

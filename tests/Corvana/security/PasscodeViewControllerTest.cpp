@@ -13,6 +13,7 @@
 #include "security/PinDot.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,6 +189,23 @@ TEST_F(PasscodeViewControllerTest, ModesFollowTheirScripts) {
         screen->dismissVc();
         EXPECT_TRUE(deleted(screen));
     }
+}
+
+TEST_F(PasscodeViewControllerTest, ShakeStartedDuringAShakeLeavesTheDotsWhereTheyWere) {
+    QPointer<PasscodeViewController> screen = open(Mode::VERIFY, fastHash(QStringLiteral("2468")));
+    const QMargins rest = screen->pinView()->layout()->contentsMargins();
+    ASSERT_EQ(enter(screen, QStringLiteral("0000")), noMatch);
+    QPointer<QVariantAnimation> first = screen->shakeAnimation();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return first->currentTime() > 100; }));
+    screen->timing.shake = 100ms;
+    ASSERT_EQ(enter(screen, QStringLiteral("1111")), noMatch);
+    EXPECT_TRUE(first.isNull());
+    QPointer<QVariantAnimation> second = screen->shakeAnimation();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(
+        waitUntil([&] { return !second || second->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_EQ(screen->pinView()->layout()->contentsMargins(), rest);
 }
 
 TEST_F(PasscodeViewControllerTest, KeysChangeTheEntryAndItsDotsOnlyWithinFourDigits) {
