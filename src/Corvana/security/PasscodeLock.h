@@ -29,7 +29,7 @@ public:
 
     // Hashes pin off the main thread, then, back on it and only while
     // context lives, stores the lock as on with that hash, clears the count
-    // of wrong PINs and runs done.
+    // of wrong PINs and runs done. The store must outlive context.
     static void enablePasscodeLock(DefaultsStore& defaults, const QString& pin, QObject* context,
                                    std::function<void()> done);
 
