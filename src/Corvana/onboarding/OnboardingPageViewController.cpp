@@ -27,7 +27,7 @@ QEasingCurve easeInEaseOut() {
 QString continueButtonStyle(int cornerRadius) {
     return QStringLiteral(R"(
 QPushButton { background: rgb(0, 0, 255); color: white; border: none; border-radius: %1px;
-              padding: 0 24px; }
+              padding: 0 24px; font-size: 17px; font-weight: 600; }
 QPushButton:hover { background: rgb(40, 40, 255); }
 QPushButton:pressed { background: rgb(0, 0, 200); }
 QPushButton:focus { border: 2px solid rgb(150, 150, 255); }
@@ -77,7 +77,6 @@ void OnboardingPageViewController::viewDidLoad() {
     m_bodyLabel->setText(m_page.body);
     m_bodyLabel->setFont(systemFont(17));
     m_continueButton->setText(Localizable::tr("Continue"));
-    m_continueButton->setFont(systemFont(17, QFont::DemiBold));
     // The layout fixes the button's height.
     m_continueButton->setStyleSheet(continueButtonStyle(m_continueButton->minimumHeight() / 4));
     m_continueButton->setCursor(Qt::PointingHandCursor);
