@@ -956,5 +956,45 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <source>“%1” will be added to your applications. It runs:</source>
         <translation>„%1“ wird zu deinen Anwendungen hinzugefügt. Der Eintrag führt aus:</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Welcome to Corvana</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chat with AI about anything you like. Answers come clearly written, with formulas, code and links where they help.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Terms of Use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pictures, drawn for you</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Describe a picture and Corvana draws it in one of twenty styles. Or show it a photo and ask what is in it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yours, and only yours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your chats stay on your machine. Star the answers you want to keep, hear them read aloud, and lock Corvana with a PIN.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -956,5 +956,45 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>“%1” will be added to your applications. It runs:</source>
         <translation>“%1” will be added to your applications. It runs:</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Welcome to Corvana</source>
+        <translation>Welcome to Corvana</translation>
+    </message>
+    <message>
+        <source>Chat with AI about anything you like. Answers come clearly written, with formulas, code and links where they help.</source>
+        <translation>Chat with AI about anything you like. Answers come clearly written, with formulas, code and links where they help.</translation>
+    </message>
+    <message>
+        <source>Terms of Use</source>
+        <translation>Terms of Use</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation>and</translation>
+    </message>
+    <message>
+        <source>Pictures, drawn for you</source>
+        <translation>Pictures, drawn for you</translation>
+    </message>
+    <message>
+        <source>Describe a picture and Corvana draws it in one of twenty styles. Or show it a photo and ask what is in it.</source>
+        <translation>Describe a picture and Corvana draws it in one of twenty styles. Or show it a photo and ask what is in it.</translation>
+    </message>
+    <message>
+        <source>Yours, and only yours</source>
+        <translation>Yours, and only yours</translation>
+    </message>
+    <message>
+        <source>Your chats stay on your machine. Star the answers you want to keep, hear them read aloud, and lock Corvana with a PIN.</source>
+        <translation>Your chats stay on your machine. Star the answers you want to keep, hear them read aloud, and lock Corvana with a PIN.</translation>
+    </message>
 </context>
 </TS>
