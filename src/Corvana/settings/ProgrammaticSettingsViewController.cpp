@@ -17,8 +17,8 @@
 #include "storage/AppSettings.h"
 
 #include <QDesktopServices>
-#include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QSlider>
 #include <QUrl>
 
@@ -192,7 +192,7 @@ CollectionView* ProgrammaticSettingsViewController::tableView() {
             &ProgrammaticSettingsViewController::activateRow);
     connect(m_tableView, &CollectionView::rowActivated, this,
             &ProgrammaticSettingsViewController::activateRow);
-    updateBackground();
+    m_tableView->viewport()->setAutoFillBackground(false);
     reloadData();
     return m_tableView;
 }
@@ -280,12 +280,6 @@ void ProgrammaticSettingsViewController::resizeEvent(QResizeEvent* event) {
         placeContents();
 }
 
-void ProgrammaticSettingsViewController::changeEvent(QEvent* event) {
-    ViewController::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_tableView)
-        updateBackground();
-}
-
 // The table fills the screen (its scroll bar at the window's edge) with the
 // groups in a centred column.
 void ProgrammaticSettingsViewController::placeContents() {
@@ -296,12 +290,10 @@ void ProgrammaticSettingsViewController::placeContents() {
     m_tableView->setContentInsets(QMargins(columnLeft, 0, columnLeft, insets.bottom()));
 }
 
-void ProgrammaticSettingsViewController::updateBackground() {
-    QPalette listPalette = m_tableView->viewport()->palette();
-    listPalette.setColor(QPalette::Base, SettingsColors::groupedBackground(palette()));
-    m_tableView->viewport()->setPalette(listPalette);
-    m_tableView->viewport()->setBackgroundRole(QPalette::Base);
-    m_tableView->viewport()->setAutoFillBackground(true);
+// The grouped background is painted here; the table lets it show through.
+void ProgrammaticSettingsViewController::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), SettingsColors::groupedBackground(palette()));
 }
 
 void ProgrammaticSettingsViewController::activateRow(int index) {

@@ -97,7 +97,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void activateRow(int index);
@@ -110,7 +110,6 @@ private:
     void presentDocument(UserDocumentViewController::DocumentType type);
     void passcodeLockChanged();
     void placeContents();
-    void updateBackground();
 
     AppSettings& m_settings;
     DefaultsStore& m_defaults;

@@ -103,9 +103,7 @@ SettingsRowCell::SettingsRowCell(QWidget* parent)
     font.setPixelSize(titlePixelSize);
     m_titleLabel->setFont(font);
     m_detailLabel->setFont(font);
-    QPalette detailPalette = m_detailLabel->palette();
-    detailPalette.setColor(QPalette::WindowText, secondaryLabelColour(palette()));
-    m_detailLabel->setPalette(detailPalette);
+    updateDetailColour();
     // Clicks on the texts go through to the list, which reports the row.
     for (QLabel* label : {m_titleLabel, m_detailLabel, m_chevron})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -122,10 +120,10 @@ void SettingsRowCell::configure(const Content& content) {
     m_lastInGroup = content.lastInGroup;
     m_titleLabel->setText(content.title);
     m_titleLabel->setVisible(!content.leading);
-    QPalette titlePalette = palette();
-    if (content.titleColour.isValid())
-        titlePalette.setColor(QPalette::WindowText, content.titleColour);
-    m_titleLabel->setPalette(titlePalette);
+    // The application's style sheet decides label colours over palettes.
+    m_titleLabel->setStyleSheet(content.titleColour.isValid()
+                                    ? QStringLiteral("color: %1;").arg(content.titleColour.name())
+                                    : QString());
     m_detailLabel->setText(content.detail);
     m_detailLabel->setVisible(!content.detail.isEmpty());
     m_chevron->setVisible(content.disclosure);
@@ -164,11 +162,18 @@ void SettingsRowCell::setSelected(bool selected) {
 void SettingsRowCell::changeEvent(QEvent* event) {
     CollectionViewCell::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        QPalette detailPalette = m_detailLabel->palette();
-        detailPalette.setColor(QPalette::WindowText, secondaryLabelColour(palette()));
-        m_detailLabel->setPalette(detailPalette);
+        updateDetailColour();
         updateChevron();
     }
+}
+
+void SettingsRowCell::updateDetailColour() {
+    const QColor colour = secondaryLabelColour(palette());
+    m_detailLabel->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
+                                     .arg(colour.red())
+                                     .arg(colour.green())
+                                     .arg(colour.blue())
+                                     .arg(colour.alpha()));
 }
 
 void SettingsRowCell::updateChevron() {

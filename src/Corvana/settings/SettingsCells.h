@@ -80,6 +80,7 @@ protected:
 
 private:
     void place(QWidget* widget, int index, int stretch);
+    void updateDetailColour();
     void updateChevron();
 
     QHBoxLayout* m_layout;

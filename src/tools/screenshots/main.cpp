@@ -4,8 +4,9 @@
 // favourites and the chat list, the message cells in their states, the picture
 // preview, the zoomed text view with its copy confirmation, the Siri screen
 // with and without its add-voice-shortcut sheet, the answer card of the quick
-// ask, with an answer and empty, the quick-ask panel with its card, and the
-// answer once more in the dark look. Every picture but the wide window and the
+// ask, with an answer and empty, the quick-ask panel with its card, the
+// settings screen in the light and the dark look with the privacy policy, and
+// the answer once more in the dark look. Every picture but the wide window and the
 // quick-ask panel is 480 logical pixels wide; all are rendered at twice their
 // logical size (device pixel ratio 2), in the Fusion style.
 //
@@ -43,6 +44,7 @@
 #include "tools/screenshots/ChatWindow.h"
 #include "tools/screenshots/ManualAnimationDriver.h"
 #include "tools/screenshots/SamplePictures.h"
+#include "tools/screenshots/SettingsShots.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -248,6 +250,12 @@ public:
                                   "More at https://en.wikipedia.org/wiki/Rayleigh_scattering"));
         answerCard(QStringLiteral("answer-card-empty"), std::nullopt);
         quickAsk();
+        takeSettingsShots({[this] { settle(); },
+                           [this](QWidget& widget, const QString& name) { save(widget, name); },
+                           [this](const QString& name, const QString& reason) {
+                               fail(name, reason);
+                           }},
+                          lightPalette(), darkPalette(), pictureWidth);
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
