@@ -996,5 +996,89 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <source>Your chats stay on your machine. Star the answers you want to keep, hear them read aloud, and lock Corvana with a PIN.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>GPT 3.5 - Basic AI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GPT 5.2 - AI with Web Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GPT 5.2 Thinking - Deep Reasoning AI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VOICE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voice Gender</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset Voice Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Voice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default AI Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GENERAL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access Security - Turn Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access Security - Turn On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Share App</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Share with Family</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SHORTCUTS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voice Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voice Speed: %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the default model for new chats</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -5,7 +5,8 @@
 // preview, the zoomed text view with its copy confirmation, the Siri screen
 // with and without its add-voice-shortcut sheet, the answer card of the quick
 // ask, with an answer and empty, the quick-ask panel with its card, the start
-// screen and the three introduction pages, and the answer, the start screen
+// screen and the three introduction pages, the settings screen in the light
+// and the dark look with the privacy policy, and the answer, the start screen
 // and the introduction once more in the dark look. Every picture but the wide window and the
 // quick-ask panel is 480 logical pixels wide; all are rendered at twice their
 // logical size (device pixel ratio 2), in the Fusion style.
@@ -45,6 +46,7 @@
 #include "tools/screenshots/IntroShots.h"
 #include "tools/screenshots/ManualAnimationDriver.h"
 #include "tools/screenshots/SamplePictures.h"
+#include "tools/screenshots/SettingsShots.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -251,6 +253,12 @@ public:
         answerCard(QStringLiteral("answer-card-empty"), std::nullopt);
         quickAsk();
         introShots().takeAll(QSize(pictureWidth, windowHeight));
+        takeSettingsShots({[this] { settle(); },
+                           [this](QWidget& widget, const QString& name) { save(widget, name); },
+                           [this](const QString& name, const QString& reason) {
+                               fail(name, reason);
+                           }},
+                          lightPalette(), darkPalette(), pictureWidth);
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
