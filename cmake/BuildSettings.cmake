@@ -19,10 +19,24 @@ set(CORVANA_APP_STORE_PAGE_URL "https://corvana.app" CACHE STRING
     "Page of the app, shared by Share App")
 set(CORVANA_FAMILY_SHARING_HELP_URL "https://support.apple.com/en-us/HT201088" CACHE STRING
     "Help page on setting up family sharing")
-set(CORVANA_TERMS_DOCUMENT "<h1>Terms of Use</h1><p>Corvana is provided as is, without warranty of any kind.</p>" CACHE STRING
-    "Terms of use as HTML text")
-set(CORVANA_PRIVACY_DOCUMENT "<h1>Privacy Policy</h1><p>Your chats are kept on your own machine. Messages you send are passed to the configured backend to be answered.</p>" CACHE STRING
-    "Privacy policy as HTML text")
+# The legal documents are HTML files read at configure time; a build may point
+# these at its own. @CORVANA_SUPPORT_MAIL_ADDRESS@ in them becomes the support
+# address. Editing a file makes the next build configure again.
+set(CORVANA_TERMS_DOCUMENT_FILE "${PROJECT_SOURCE_DIR}/resources/documents/terms-of-use.html"
+    CACHE FILEPATH "Terms of use as an HTML file")
+set(CORVANA_PRIVACY_DOCUMENT_FILE "${PROJECT_SOURCE_DIR}/resources/documents/privacy-policy.html"
+    CACHE FILEPATH "Privacy policy as an HTML file")
+foreach(document TERMS PRIVACY)
+    set(document_file "${CORVANA_${document}_DOCUMENT_FILE}")
+    file(READ "${document_file}" document_text)
+    string(CONFIGURE "${document_text}" CORVANA_${document}_DOCUMENT @ONLY)
+    # The text goes into a raw string literal closed by )corvana".
+    string(FIND "${CORVANA_${document}_DOCUMENT}" ")corvana\"" delimiter)
+    if(NOT delimiter EQUAL -1)
+        message(FATAL_ERROR "${document_file} must not contain )corvana\"")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${document_file}")
+endforeach()
 set(CORVANA_AD_SERVICES_ATTRIBUTION_URL "https://api-adservices.apple.com/api/v1/" CACHE STRING
     "Install attribution endpoint")
 set(CORVANA_TOKEN_TIME_MULTIPLIER "60" CACHE STRING "Request-token constant shared with the backend")

@@ -957,6 +957,130 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <translation>“%1” will be added to your applications. It runs:</translation>
     </message>
     <message>
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Welcome to Corvana</source>
+        <translation>Welcome to Corvana</translation>
+    </message>
+    <message>
+        <source>Chat with AI about anything you like. Answers come clearly written, with formulas, code and links where they help.</source>
+        <translation>Chat with AI about anything you like. Answers come clearly written, with formulas, code and links where they help.</translation>
+    </message>
+    <message>
+        <source>Terms of Use</source>
+        <translation>Terms of Use</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation>and</translation>
+    </message>
+    <message>
+        <source>Pictures, drawn for you</source>
+        <translation>Pictures, drawn for you</translation>
+    </message>
+    <message>
+        <source>Describe a picture and Corvana draws it in one of twenty styles. Or show it a photo and ask what is in it.</source>
+        <translation>Describe a picture and Corvana draws it in one of twenty styles. Or show it a photo and ask what is in it.</translation>
+    </message>
+    <message>
+        <source>Yours, and only yours</source>
+        <translation>Yours, and only yours</translation>
+    </message>
+    <message>
+        <source>Your chats stay on your machine. Star the answers you want to keep, hear them read aloud, and lock Corvana with a PIN.</source>
+        <translation>Your chats stay on your machine. Star the answers you want to keep, hear them read aloud, and lock Corvana with a PIN.</translation>
+    </message>
+    <message>
+        <source>GPT 3.5 - Basic AI</source>
+        <translation>GPT 3.5 - Basic AI</translation>
+    </message>
+    <message>
+        <source>GPT 5.2 - AI with Web Search</source>
+        <translation>GPT 5.2 - AI with Web Search</translation>
+    </message>
+    <message>
+        <source>GPT 5.2 Thinking - Deep Reasoning AI</source>
+        <translation>GPT 5.2 Thinking - Deep Reasoning AI</translation>
+    </message>
+    <message>
+        <source>VOICE</source>
+        <translation>VOICE</translation>
+    </message>
+    <message>
+        <source>Voice Gender</source>
+        <translation>Voice Gender</translation>
+    </message>
+    <message>
+        <source>Reset Voice Speed</source>
+        <translation>Reset Voice Speed</translation>
+    </message>
+    <message>
+        <source>Select Voice</source>
+        <translation>Select Voice</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>Default AI Model</source>
+        <translation>Default AI Model</translation>
+    </message>
+    <message>
+        <source>GENERAL</source>
+        <translation>GENERAL</translation>
+    </message>
+    <message>
+        <source>Access Security - Turn Off</source>
+        <translation>Access Security - Turn Off</translation>
+    </message>
+    <message>
+        <source>Access Security - Turn On</source>
+        <translation>Access Security - Turn On</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Share App</source>
+        <translation>Share App</translation>
+    </message>
+    <message>
+        <source>Share with Family</source>
+        <translation>Share with Family</translation>
+    </message>
+    <message>
+        <source>SHORTCUTS</source>
+        <translation>SHORTCUTS</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>Voice Speed</source>
+        <translation>Voice Speed</translation>
+    </message>
+    <message>
+        <source>Voice Speed: %1%</source>
+        <translation>Voice Speed: %1%</translation>
+    </message>
+    <message>
+        <source>Select the default model for new chats</source>
+        <translation>Select the default model for new chats</translation>
+    </message>
+    <message>
         <source>Enter PIN</source>
         <translation>Enter PIN</translation>
     </message>

@@ -8,10 +8,11 @@
 //
 // Pass a plural count as a plain variable: lupdate loses a text whose call
 // holds a template argument such as static_cast<int>(...).
-// lupdate reads these calls to produce the English source file of the table
-// (scripts/update-strings); the build compiles it and bundles it with the app.
+// lupdate reads these calls to produce the tables' source files
+// (scripts/update-strings); the build compiles them and bundles them with the app.
 
 #include <QCoreApplication>
+#include <QStringList>
 
 class Localizable {
     Q_DECLARE_TR_FUNCTIONS(Localizable)
@@ -22,4 +23,8 @@ public:
     // object exists. False, with one console line, when no table is bundled:
     // texts then stay as written in the code.
     static bool install();
+    // The same for the given languages, most preferred first, in the form of
+    // QLocale::uiLanguages() ("de-AT", "de", "en-US"): the first language with
+    // a bundled table wins.
+    static bool install(const QStringList& uiLanguages);
 };

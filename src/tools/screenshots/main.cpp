@@ -4,8 +4,10 @@
 // favourites and the chat list, the message cells in their states, the picture
 // preview, the zoomed text view with its copy confirmation, the Siri screen
 // with and without its add-voice-shortcut sheet, the answer card of the quick
-// ask, with an answer and empty, the quick-ask panel with its card, and the
-// answer once more in the dark look. Every picture but the wide window and the
+// ask, with an answer and empty, the quick-ask panel with its card, the start
+// screen and the three introduction pages, the settings screen in the light
+// and the dark look with the privacy policy, and the answer, the start screen
+// and the introduction once more in the dark look. Every picture but the wide window and the
 // quick-ask panel is 480 logical pixels wide; all are rendered at twice their
 // logical size (device pixel ratio 2), in the Fusion style.
 //
@@ -41,9 +43,11 @@
 #include "storage/ChatStore.h"
 #include "tools/corvana-ask/AskPanel.h"
 #include "tools/screenshots/ChatWindow.h"
+#include "tools/screenshots/IntroShots.h"
 #include "tools/screenshots/ManualAnimationDriver.h"
 #include "tools/screenshots/PasscodeShots.h"
 #include "tools/screenshots/SamplePictures.h"
+#include "tools/screenshots/SettingsShots.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -249,6 +253,13 @@ public:
                                   "More at https://en.wikipedia.org/wiki/Rayleigh_scattering"));
         answerCard(QStringLiteral("answer-card-empty"), std::nullopt);
         quickAsk();
+        introShots().takeAll(QSize(pictureWidth, windowHeight));
+        takeSettingsShots({[this] { settle(); },
+                           [this](QWidget& widget, const QString& name) { save(widget, name); },
+                           [this](const QString& name, const QString& reason) {
+                               fail(name, reason);
+                           }},
+                          lightPalette(), darkPalette(), pictureWidth);
         PasscodeShots::draw(
             QSize(pictureWidth, windowHeight),
             [this](const QPixmap& picture, const QString& name) { save(picture, name); },
@@ -256,6 +267,7 @@ public:
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
+        introShots().takeAll(QSize(pictureWidth, windowHeight), QStringLiteral("-dark"));
         QApplication::setPalette(lightPalette());
         return m_succeeded;
     }
@@ -630,6 +642,14 @@ private:
         card.render(&painter, panel.cardRoom().topLeft());
         painter.end();
         save(picture, QStringLiteral("quick-ask"));
+    }
+
+    IntroShots introShots() {
+        return {[this] { settle(); },
+                [this](const QPixmap& picture, const QString& name) { save(picture, name); },
+                [this](const QString& name, const QString& reason) {
+                    fail(name, reason);
+                }};
     }
 
     void save(QWidget& widget, const QString& name) { save(widget.grab(), name); }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -23,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -269,6 +272,7 @@ struct TableMessage {
     QString comment;
     QStringList translations; // one per plural form, or the one translation
     bool numerus = false;
+    bool finished = true; // false while marked unfinished (still to translate)
 
     QString key() const {
         return context + QLatin1Char('\x1f') + comment + QLatin1Char('\x1f') + source;
@@ -298,8 +302,10 @@ QList<TableMessage> readTable(const QString& path) {
             messages.last().source = xml.readElementText();
         } else if (element == QLatin1String("comment")) {
             messages.last().comment = xml.readElementText();
-        } else if (element == QLatin1String("translation") && !messages.last().numerus) {
-            messages.last().translations.append(xml.readElementText());
+        } else if (element == QLatin1String("translation")) {
+            messages.last().finished = !xml.attributes().hasAttribute(QLatin1String("type"));
+            if (!messages.last().numerus)
+                messages.last().translations.append(xml.readElementText());
         } else if (element == QLatin1String("numerusform")) {
             messages.last().translations.append(xml.readElementText());
         }
@@ -313,6 +319,7 @@ QString projectPath(const char* relative) {
 }
 
 const char* const committedTable = "resources/translations/corvana_en.ts";
+const char* const germanTable = "resources/translations/corvana_de.ts";
 
 QSet<QString> keys(const QList<TableMessage>& messages) {
     QSet<QString> result;
@@ -404,33 +411,152 @@ QString withCount(const QString& text, int count) {
     return QString(text).replace(QLatin1String("%n"), QString::number(count));
 }
 
-TEST(StringTableTest, InstalledTableGivesEveryTextItsEnglishWording) {
-    ASSERT_TRUE(Localizable::install());
-    const QList<TableMessage> table = readTable(projectPath(committedTable));
-    ASSERT_FALSE(table.isEmpty());
-    for (const TableMessage& message : table) {
-        SCOPED_TRACE(message.source.toStdString());
-        const QByteArray context = message.context.toUtf8();
-        const QByteArray source = message.source.toUtf8();
-        const QByteArray comment = message.comment.toUtf8();
-        const char* disambiguation = message.comment.isEmpty() ? nullptr : comment.constData();
-        if (!message.numerus) {
-            ASSERT_EQ(message.translations.size(), 1);
-            EXPECT_EQ(QCoreApplication::translate(context.constData(), source.constData(),
-                                                  disambiguation),
-                      message.translations.first());
-            continue;
+// The installed table answers `message` with the wording of its source file.
+// English and German both have two forms: the first is the singular, the
+// second the plural.
+void expectInstalledWording(const TableMessage& message) {
+    SCOPED_TRACE(message.source.toStdString());
+    const QByteArray context = message.context.toUtf8();
+    const QByteArray source = message.source.toUtf8();
+    const QByteArray comment = message.comment.toUtf8();
+    const char* disambiguation = message.comment.isEmpty() ? nullptr : comment.constData();
+    if (!message.numerus) {
+        ASSERT_EQ(message.translations.size(), 1);
+        EXPECT_EQ(
+            QCoreApplication::translate(context.constData(), source.constData(), disambiguation),
+            message.translations.first());
+        return;
+    }
+    ASSERT_EQ(message.translations.size(), 2);
+    EXPECT_NE(message.translations.at(0), message.translations.at(1))
+        << "singular and plural are still the same text";
+    EXPECT_EQ(
+        QCoreApplication::translate(context.constData(), source.constData(), disambiguation, 1),
+        withCount(message.translations.at(0), 1));
+    EXPECT_EQ(
+        QCoreApplication::translate(context.constData(), source.constData(), disambiguation, 3),
+        withCount(message.translations.at(1), 3));
+}
+
+// The installed table answers every lookup with the wording of its source
+// file: the build compiles and bundles each table whole.
+TEST(StringTableTest, InstalledTableGivesEveryTextItsWording) {
+    const struct {
+        const char* language;
+        const char* table;
+    } cases[] = {{"en-US", committedTable}, {"de-DE", germanTable}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.language);
+        ASSERT_TRUE(Localizable::install({QLatin1String(test.language)}));
+        const QList<TableMessage> table = readTable(projectPath(test.table));
+        ASSERT_FALSE(table.isEmpty());
+        for (const TableMessage& message : table) {
+            // A text still to translate is reported by the German table's own test.
+            if (message.finished)
+                expectInstalledWording(message);
         }
-        // English: the first form is the singular, the second the plural.
-        ASSERT_EQ(message.translations.size(), 2);
-        EXPECT_NE(message.translations.at(0), message.translations.at(1))
-            << "singular and plural are still the same text";
-        EXPECT_EQ(
-            QCoreApplication::translate(context.constData(), source.constData(), disambiguation, 1),
-            withCount(message.translations.at(0), 1));
-        EXPECT_EQ(
-            QCoreApplication::translate(context.constData(), source.constData(), disambiguation, 3),
-            withCount(message.translations.at(1), 3));
+    }
+}
+
+// What a translation must carry over from its source: Qt's numbered
+// arguments and plural count, and the blank a prompt's user text goes into.
+QStringList placeholders(const QString& text) {
+    static const QRegularExpression placeholder(QStringLiteral("%(?:\\d+|n)|_____"));
+    QStringList found;
+    for (const auto& match : placeholder.globalMatch(text))
+        found.append(match.captured());
+    found.sort();
+    return found;
+}
+
+// A text as one line of a failure message.
+QString oneLine(const QString& text) {
+    return QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+// Whether `translation` has been written: not marked unfinished, no form empty.
+bool isTranslated(const TableMessage& translation) {
+    return translation.finished &&
+           std::none_of(translation.translations.cbegin(), translation.translations.cend(),
+                        [](const QString& text) { return text.trimmed().isEmpty(); });
+}
+
+// Why a written `translation` does not do for `source`, or nothing when it does.
+std::optional<QString> translationFault(const TableMessage& source,
+                                        const TableMessage& translation) {
+    if (translation.translations.size() != (source.numerus ? 2 : 1))
+        return QStringLiteral("%1 forms where German has %2")
+            .arg(translation.translations.size())
+            .arg(source.numerus ? 2 : 1);
+    const QStringList expected = placeholders(source.source);
+    for (qsizetype form = 0; form < translation.translations.size(); ++form) {
+        const QString& text = translation.translations.at(form);
+        QStringList found = placeholders(text);
+        QStringList wanted = expected;
+        // The singular may say "one" in words in place of the count.
+        if (source.numerus && form == 0 && !found.contains(QLatin1String("%n")))
+            wanted.removeAll(QStringLiteral("%n"));
+        if (found != wanted)
+            return QStringLiteral("\"%1\" has the placeholders {%2}, not {%3}")
+                .arg(oneLine(text), found.join(u' '), wanted.join(u' '));
+    }
+    return std::nullopt;
+}
+
+// Every text of the English table has a finished German translation that
+// keeps its placeholders. A text added in the code arrives in the German
+// table unfinished (scripts/update-strings), and this test lists it until
+// someone translates it.
+TEST(StringTableTest, GermanTableTranslatesEveryText) {
+    const QList<TableMessage> english = readTable(projectPath(committedTable));
+    QHash<QString, TableMessage> german;
+    for (const TableMessage& message : readTable(projectPath(germanTable)))
+        german.insert(message.key(), message);
+    ASSERT_FALSE(english.isEmpty());
+
+    QStringList untranslated;
+    QStringList faulty;
+    for (const TableMessage& message : english) {
+        const auto translation = german.constFind(message.key());
+        if (translation == german.constEnd() || !isTranslated(*translation))
+            untranslated.append(oneLine(message.source));
+        else if (const auto fault = translationFault(message, *translation))
+            faulty.append(oneLine(message.source) + QStringLiteral(": ") + *fault);
+    }
+    EXPECT_TRUE(untranslated.isEmpty())
+        << "Not translated in " << germanTable << " (run scripts/update-strings, then translate):\n"
+        << untranslated.join(u'\n').toStdString();
+    EXPECT_TRUE(faulty.isEmpty()) << "Translations in " << germanTable << " to mend:\n"
+                                  << faulty.join(u'\n').toStdString();
+    for (const QString& key : QSet<QString>(german.keyBegin(), german.keyEnd()) - keys(english))
+        ADD_FAILURE()
+            << "in the German table but no longer in the code, run scripts/update-strings: "
+            << readable(key).toStdString();
+}
+
+// The table follows the user's languages in order of preference; a language
+// without a table is passed over, and English is the last resort.
+TEST(StringTableTest, FirstPreferredLanguageWithATableIsUsed) {
+    const struct {
+        QStringList uiLanguages;
+        const char* copy;
+        const char* threeDaysAgo;
+    } cases[] = {
+        {{QStringLiteral("de-DE")}, "Kopieren", "vor 3 Tagen"},
+        {{QStringLiteral("de-AT"), QStringLiteral("de")}, "Kopieren", "vor 3 Tagen"},
+        {{QStringLiteral("de")}, "Kopieren", "vor 3 Tagen"},
+        {{QStringLiteral("fr-FR"), QStringLiteral("de-CH")}, "Kopieren", "vor 3 Tagen"},
+        {{QStringLiteral("en-GB"), QStringLiteral("de-DE")}, "Copy", "3 days ago"},
+        {{QStringLiteral("fr-FR"), QStringLiteral("ja-JP")}, "Copy", "3 days ago"},
+        {{}, "Copy", "3 days ago"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.uiLanguages.join(u',').toStdString());
+        ASSERT_TRUE(Localizable::install(test.uiLanguages));
+        EXPECT_EQ(Localizable::tr("Copy"), QString::fromUtf8(test.copy));
+        const int days = 3;
+        EXPECT_EQ(Localizable::tr("%n days ago", nullptr, days),
+                  QString::fromUtf8(test.threeDaysAgo));
     }
 }
 
