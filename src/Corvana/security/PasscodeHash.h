@@ -16,7 +16,7 @@
 // second on an ordinary desktop (bench/security measures it).
 struct Argon2Parameters {
     std::uint32_t timeCost = 2;
-    std::uint32_t memoryKiB = 64 * 1024;
+    std::uint32_t memoryKiB = 46 * 1024;
     std::uint32_t lanes = 1;
 };
 

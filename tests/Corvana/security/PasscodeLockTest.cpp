@@ -57,7 +57,7 @@ TEST(PasscodeHashTest, Argon2idHashIsSaltedEncodedAndMatchesOnlyItsPin) {
 
 TEST(PasscodeHashTest, DefaultCostIsWrittenIntoTheEncodedForm) {
     const QString hash = PasscodeHash::argon2id(QStringLiteral("0000"));
-    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")))
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$v=19$m=47104,t=2,p=1$")))
         << hash.toStdString();
     EXPECT_TRUE(PasscodeHash::matches(QStringLiteral("0000"), hash));
 }
