@@ -1080,5 +1080,33 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <source>Select the default model for new chats</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Enter PIN</source>
+        <translation>PIN eingeben</translation>
+    </message>
+    <message>
+        <source>Please enter a new PIN</source>
+        <translation>Bitte gib eine neue PIN ein</translation>
+    </message>
+    <message>
+        <source>Confirm your PIN</source>
+        <translation>Bestätige deine PIN</translation>
+    </message>
+    <message>
+        <source>Confirm PIN doesn&apos;t match</source>
+        <translation>Die PINs stimmen nicht überein</translation>
+    </message>
+    <message>
+        <source>Try again in %1</source>
+        <translation>Neuer Versuch in %1</translation>
+    </message>
+    <message>
+        <source>Setup PIN</source>
+        <translation>PIN festlegen</translation>
+    </message>
+    <message>
+        <source>Change PIN</source>
+        <translation>PIN ändern</translation>
+    </message>
 </context>
 </TS>

@@ -1080,5 +1080,33 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>Select the default model for new chats</source>
         <translation>Select the default model for new chats</translation>
     </message>
+    <message>
+        <source>Enter PIN</source>
+        <translation>Enter PIN</translation>
+    </message>
+    <message>
+        <source>Please enter a new PIN</source>
+        <translation>Please enter a new PIN</translation>
+    </message>
+    <message>
+        <source>Confirm your PIN</source>
+        <translation>Confirm your PIN</translation>
+    </message>
+    <message>
+        <source>Confirm PIN doesn&apos;t match</source>
+        <translation>Confirm PIN doesn&apos;t match</translation>
+    </message>
+    <message>
+        <source>Try again in %1</source>
+        <translation>Try again in %1</translation>
+    </message>
+    <message>
+        <source>Setup PIN</source>
+        <translation>Setup PIN</translation>
+    </message>
+    <message>
+        <source>Change PIN</source>
+        <translation>Change PIN</translation>
+    </message>
 </context>
 </TS>

@@ -45,6 +45,7 @@
 #include "tools/screenshots/ChatWindow.h"
 #include "tools/screenshots/IntroShots.h"
 #include "tools/screenshots/ManualAnimationDriver.h"
+#include "tools/screenshots/PasscodeShots.h"
 #include "tools/screenshots/SamplePictures.h"
 #include "tools/screenshots/SettingsShots.h"
 
@@ -259,6 +260,10 @@ public:
                                fail(name, reason);
                            }},
                           lightPalette(), darkPalette(), pictureWidth);
+        PasscodeShots::draw(
+            QSize(pictureWidth, windowHeight),
+            [this](const QPixmap& picture, const QString& name) { save(picture, name); },
+            [this] { settle(); });
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
