@@ -18,6 +18,15 @@ constexpr int margin = 8;
 constexpr int buttonHeight = 36;
 constexpr int buttonRadius = 8;
 
+// The answer that is not the accent: tint-coloured text on a light grey.
+const QString plainButtonStyle = QStringLiteral(R"(
+QPushButton { background: rgba(120, 120, 128, 0.16); color: #007AFF; border: none;
+              border-radius: 8px; padding: 0 16px; }
+QPushButton:hover { background: rgba(120, 120, 128, 0.24); }
+QPushButton:pressed { background: rgba(120, 120, 128, 0.32); }
+QPushButton:focus { border: 2px solid #99CAFF; }
+)");
+
 QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -58,6 +67,7 @@ TrackingConsentViewController::TrackingConsentViewController(QWidget* parent)
         buttons->addWidget(button, 1);
     }
     m_allowButton->setStyleSheet(filledButtonStyle(buttonRadius));
+    m_denyButton->setStyleSheet(plainButtonStyle);
     layout->addLayout(buttons);
 
     connect(m_allowButton, &QPushButton::clicked, this,

@@ -4,7 +4,8 @@
 // favourites and the chat list, the message cells in their states, the picture
 // preview, the zoomed text view with its copy confirmation, the Siri screen
 // with and without its add-voice-shortcut sheet, the answer card of the quick
-// ask, with an answer and empty, the quick-ask panel with its card, and the
+// ask, with an answer and empty, the quick-ask panel with its card, the review
+// banner and the consent dialog over the main window, and the
 // answer once more in the dark look. Every picture but the wide window and the
 // quick-ask panel is 480 logical pixels wide; all are rendered at twice their
 // logical size (device pixel ratio 2), in the Fusion style.
@@ -15,6 +16,7 @@
 // settings are never read or changed. Exit codes: 0 every picture written,
 // 1 a picture could not be made, 2 bad usage.
 
+#include "ConsentShots.h"
 #include "Corvana_IntentUI/IntentViewController.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ImagePreviewViewController.h"
@@ -248,6 +250,10 @@ public:
                                   "More at https://en.wikipedia.org/wiki/Rayleigh_scattering"));
         answerCard(QStringLiteral("answer-card-empty"), std::nullopt);
         quickAsk();
+        ConsentShots(
+            QSize(pictureWidth, windowHeight), [this] { settle(); },
+            [this](QWidget& widget, const QString& name) { save(widget, name); })
+            .takeAll();
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));
