@@ -54,11 +54,10 @@ void TrackingAuthorization::requestTrackingAuthorization(
         dialog = new TrackingConsentViewController;
         shownDialog() = dialog;
         QObject::connect(dialog, &TrackingConsentViewController::answered, dialog,
-                         [dialog, &defaults](int status) {
+                         [&defaults](int status) {
                              shownDialog() = nullptr;
                              if (status != TrackingAuthorizationStatus::notDetermined)
                                  defaults.setObject(statusKey, PlistValue(status));
-                             dialog->dismiss(true);
                          });
         screen->present(dialog, true);
     }

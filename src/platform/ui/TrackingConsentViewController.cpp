@@ -76,11 +76,19 @@ TrackingConsentViewController::TrackingConsentViewController(QWidget* parent)
             [this] { answer(TrackingAuthorizationStatus::denied); });
 }
 
+TrackingConsentViewController::~TrackingConsentViewController() {
+    if (!m_answered) {
+        m_answered = true;
+        emit answered(TrackingAuthorizationStatus::notDetermined);
+    }
+}
+
 void TrackingConsentViewController::answer(int status) {
     if (m_answered)
         return;
     m_answered = true;
     emit answered(status);
+    dismiss(true);
 }
 
 bool TrackingConsentViewController::cancelRequested() {

@@ -2,8 +2,9 @@
 
 // The one-time question whether usage statistics may be kept on this
 // machine: a card over the dimmed window with "Allow" and "Don't Allow".
-// Escape closes it without an answer. It reports the answer once and leaves
-// dismissing to whoever presented it.
+// Escape closes it without an answer. It reports the answer exactly once, then
+// dismisses itself; a dialog that goes away unanswered (its window closed, the
+// screen beneath dismissed) reports notDetermined.
 
 #include "platform/ui/ViewController.h"
 
@@ -14,6 +15,7 @@ class TrackingConsentViewController : public ViewController {
 
 public:
     explicit TrackingConsentViewController(QWidget* parent = nullptr);
+    ~TrackingConsentViewController() override;
 
     QPushButton* allowButton() const { return m_allowButton; }
     QPushButton* denyButton() const { return m_denyButton; }

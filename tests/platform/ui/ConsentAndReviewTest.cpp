@@ -103,7 +103,15 @@ TEST_F(ConsentTest, ClosingWithoutAnAnswerReportsNotDeterminedAndAsksAgain) {
     EXPECT_EQ(defaults.object(TrackingAuthorization::statusKey), nullptr);
 
     const auto second = request();
-    EXPECT_NE(shownDialog(), nullptr) << "asked again";
+    const QPointer<TrackingConsentViewController> again = shownDialog();
+    ASSERT_NE(again, nullptr) << "asked again";
+    // Gone unanswered (its window closed, the screen beneath dismissed): no answer either.
+    delete again.data();
+    ASSERT_TRUE(waitUntil([&] { return second->has_value(); }));
+    EXPECT_EQ(*second, TrackingAuthorizationStatus::notDetermined);
+    EXPECT_EQ(defaults.object(TrackingAuthorization::statusKey), nullptr);
+    const auto third = request();
+    EXPECT_NE(shownDialog(), nullptr);
 }
 
 TEST_F(ConsentTest, WhenAskingIsNotAllowedTheAnswerIsRestrictedWithoutADialog) {
