@@ -1108,5 +1108,33 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <source>Change PIN</source>
         <translation>PIN ändern</translation>
     </message>
+    <message>
+        <source>Rate Corvana</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enjoying Corvana?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don&apos;t Allow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep usage statistics?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvana can note which screens and buttons you use, in a file in its data directory on this machine. Nothing is sent anywhere. You can delete the file at any time.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

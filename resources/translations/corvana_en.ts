@@ -1108,5 +1108,33 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>Change PIN</source>
         <translation>Change PIN</translation>
     </message>
+    <message>
+        <source>Rate Corvana</source>
+        <translation>Rate Corvana</translation>
+    </message>
+    <message>
+        <source>Enjoying Corvana?</source>
+        <translation>Enjoying Corvana?</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Allow</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Allow</source>
+        <translation>Don&apos;t Allow</translation>
+    </message>
+    <message>
+        <source>Usage Statistics</source>
+        <translation>Usage Statistics</translation>
+    </message>
+    <message>
+        <source>Keep usage statistics?</source>
+        <translation>Keep usage statistics?</translation>
+    </message>
+    <message>
+        <source>Corvana can note which screens and buttons you use, in a file in its data directory on this machine. Nothing is sent anywhere. You can delete the file at any time.</source>
+        <translation>Corvana can note which screens and buttons you use, in a file in its data directory on this machine. Nothing is sent anywhere. You can delete the file at any time.</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // Corvana, the app: start-up loads the stored state and opens the window.
 
 #include "AppLogging.h"
+#include "CommandLineOptions.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataDirectoryLock.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QIcon>
 #include <QThread>
 
 #include <chrono>
@@ -96,9 +98,14 @@ void launch() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> exitCode =
+            CommandLineOptions::answerInformationRequest(argc, argv))
+        return *exitCode;
     Logging::install();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvana"));
+    QApplication::setDesktopFileName(QStringLiteral("com.corvana.app"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/com.corvana.app.svg")));
     ThinScrollBars::install();
     Localizable::install();
     AppPaths::configure(QApplication::arguments());

@@ -1,4 +1,5 @@
-// The process's analytics reporter and the file reporter's JSON lines.
+// The process's analytics reporter, the file reporter's JSON lines and its
+// two switches.
 
 #include "platform/analytics/AnalyticsReporter.h"
 
@@ -40,7 +41,9 @@ TEST(AnalyticsReporterTest, FileReporterAppendsOneJsonLinePerEventInTheDataDirec
         {QStringLiteral("item_name"), QStringLiteral("line one\nline \"two\"")},
     };
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-    FileAnalyticsReporter().logEvent(QStringLiteral("first"), {});
+    FileAnalyticsReporter first;
+    first.setAdvertiserTrackingEnabled(true);
+    first.logEvent(QStringLiteral("first"), {});
     // A new reporter on the same file adds to what is there.
     FileAnalyticsReporter().logEvent(QStringLiteral("second"), awkward);
 
@@ -76,11 +79,58 @@ TEST(AnalyticsReporterTest, FileReporterThatCannotWriteOnlyLogsALine) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    const ConsoleCapture console;
     FileAnalyticsReporter reporter(blocker + QStringLiteral("/events.jsonl"));
+    reporter.setAdvertiserTrackingEnabled(true);
+    const ConsoleCapture console;
     reporter.logEvent(QStringLiteral("id_sc_settings_tab"),
                       {{QStringLiteral("item_id"), QStringLiteral("id_sc_settings_tab")}});
     EXPECT_EQ(console.lines().size(), 1);
     EXPECT_EQ(QFileInfo(blocker).size(), 0);
+}
+
+TEST(AnalyticsReporterTest, FileReporterWritesNothingUntilTrackingIsAllowed) {
+    const QString path = FileAnalyticsReporter::defaultFilePath();
+    FileAnalyticsReporter reporter;
+    EXPECT_FALSE(reporter.advertiserTrackingEnabled()) << "both switches start off";
+    EXPECT_FALSE(reporter.advertiserIDCollectionEnabled());
+    reporter.logEvent(QStringLiteral("before"), {});
+    reporter.setUserProperty(QStringLiteral("asa_orgId"), QStringLiteral("1"));
+    EXPECT_FALSE(QFile::exists(path));
+
+    reporter.setAdvertiserTrackingEnabled(true);
+    reporter.setAdvertiserIDCollectionEnabled(true);
+    reporter.setUserProperty(QStringLiteral("asa_orgId"), QStringLiteral("40669820"));
+    reporter.setAdvertiserTrackingEnabled(false);
+    reporter.logEvent(QStringLiteral("after"), {});
+
+    const QList<QByteArray> lines = fileLines(path);
+    ASSERT_EQ(lines.size(), 2) << "only the property set while tracking was on";
+    const QJsonObject property = QJsonDocument::fromJson(lines.at(0)).object();
+    EXPECT_EQ(property.value(QStringLiteral("userProperty")).toString(),
+              QStringLiteral("asa_orgId"));
+    EXPECT_EQ(property.value(QStringLiteral("value")).toString(), QStringLiteral("40669820"));
+    EXPECT_FALSE(property.contains(QStringLiteral("name"))) << "not mistaken for an event";
+    EXPECT_TRUE(property.value(QStringLiteral("time")).toString().endsWith(QLatin1Char('Z')));
+}
+
+TEST(AnalyticsReporterTest, FileReporterSwitchesSurviveARestart) {
+    const struct {
+        bool tracking;
+        bool idCollection;
+    } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const auto& switches : cases) {
+        SCOPED_TRACE(QStringLiteral("tracking %1, id collection %2")
+                         .arg(switches.tracking)
+                         .arg(switches.idCollection)
+                         .toStdString());
+        {
+            FileAnalyticsReporter reporter;
+            reporter.setAdvertiserTrackingEnabled(switches.tracking);
+            reporter.setAdvertiserIDCollectionEnabled(switches.idCollection);
+        }
+        const FileAnalyticsReporter restarted;
+        EXPECT_EQ(restarted.advertiserTrackingEnabled(), switches.tracking);
+        EXPECT_EQ(restarted.advertiserIDCollectionEnabled(), switches.idCollection);
+    }
 }
 } // namespace

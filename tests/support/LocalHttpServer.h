@@ -31,6 +31,9 @@ public:
 
     // "GET /path HTTP/1.1" for every request answered so far.
     const QStringList& requestLines() const { return m_requestLines; }
+    // The request line and header lines of every request answered so far,
+    // each head as one text.
+    const QStringList& requestHeads() const { return m_requestHeads; }
 
     // A URL on this machine where nothing listens.
     static QUrl unreachableUrl() {
@@ -50,6 +53,7 @@ private:
             if (!request->contains("\r\n\r\n"))
                 return;
             m_requestLines.append(QString::fromUtf8(request->left(request->indexOf("\r\n"))));
+            m_requestHeads.append(QString::fromUtf8(request->left(request->indexOf("\r\n\r\n"))));
             request->clear();
             const QByteArray response =
                 "HTTP/1.1 " + m_status + "\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -63,4 +67,5 @@ private:
     QByteArray m_status;
     QByteArray m_body;
     QStringList m_requestLines;
+    QStringList m_requestHeads;
 };

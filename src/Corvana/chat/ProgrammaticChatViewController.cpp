@@ -2,6 +2,7 @@
 
 #include "AppLogging.h"
 #include "analytics/AnalyticsEvents.h"
+#include "analytics/StoreReviewRequest.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ChatComposerView.h"
 #include "chat/ChatMessagesView.h"
@@ -503,7 +504,7 @@ void ProgrammaticChatViewController::turnCompleted(const QString& text) {
         });
     }
     endTurn();
-    // The store-review check runs here, once an answer has been received.
+    StoreReviewRequest::requestReviewIfNeeded();
 }
 
 void ProgrammaticChatViewController::turnFailed() {

@@ -1,6 +1,7 @@
 #include "platform/analytics/AnalyticsReporter.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/Logging.h"
 
 #include <QDateTime>
@@ -29,20 +30,73 @@ QString FileAnalyticsReporter::defaultFilePath() {
     return AppPaths::dataDirectory() + QStringLiteral("/analytics/events.jsonl");
 }
 
+namespace {
+const QString trackingKey = QStringLiteral("advertiserTrackingEnabled");
+const QString idCollectionKey = QStringLiteral("advertiserIDCollectionEnabled");
+} // namespace
+
 FileAnalyticsReporter::FileAnalyticsReporter(QString filePath)
-    : m_filePath(std::move(filePath)) {}
+    : m_filePath(std::move(filePath)) {
+    QFile file(switchesFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject switches = QJsonDocument::fromJson(file.readAll()).object();
+    m_trackingEnabled = switches.value(trackingKey).toBool(false);
+    m_idCollectionEnabled = switches.value(idCollectionKey).toBool(false);
+}
 
 void FileAnalyticsReporter::logEvent(const QString& name, const Parameters& parameters) {
     QJsonObject parameterObject;
     for (auto parameter = parameters.begin(); parameter != parameters.end(); ++parameter)
         parameterObject.insert(parameter.key(), parameter.value());
-    const QJsonObject event{
-        {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+    appendLine({
         {QStringLiteral("name"), name},
         {QStringLiteral("parameters"), parameterObject},
+    });
+}
+
+void FileAnalyticsReporter::setUserProperty(const QString& name, const QString& value) {
+    appendLine({
+        {QStringLiteral("userProperty"), name},
+        {QStringLiteral("value"), value},
+    });
+}
+
+void FileAnalyticsReporter::setAdvertiserTrackingEnabled(bool enabled) {
+    m_trackingEnabled = enabled;
+    storeSwitches();
+}
+
+void FileAnalyticsReporter::setAdvertiserIDCollectionEnabled(bool enabled) {
+    m_idCollectionEnabled = enabled;
+    storeSwitches();
+}
+
+QString FileAnalyticsReporter::switchesFilePath() const {
+    return QFileInfo(m_filePath).absolutePath() + QStringLiteral("/switches.json");
+}
+
+void FileAnalyticsReporter::storeSwitches() {
+    const QJsonObject switches{
+        {trackingKey, m_trackingEnabled},
+        {idCollectionKey, m_idCollectionEnabled},
     };
-    // One write of a whole line, so that events never interleave mid-line.
-    const QByteArray line = QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n';
+    const QString path = switchesFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const Result<void> written =
+        AtomicFile::write(path, QJsonDocument(switches).toJson(QJsonDocument::Compact));
+    if (!written)
+        qCInfo(lcPlatform).noquote() << QStringLiteral("Analytics switches not stored in ") + path +
+                                            QStringLiteral(": ") + written.error();
+}
+
+void FileAnalyticsReporter::appendLine(QJsonObject entry) {
+    if (!m_trackingEnabled)
+        return;
+    entry.insert(QStringLiteral("time"),
+                 QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    // One write of a whole line, so that lines never interleave.
+    const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
 
     QFile file(m_filePath);
     const bool written = QDir().mkpath(QFileInfo(m_filePath).absolutePath()) &&
@@ -50,6 +104,6 @@ void FileAnalyticsReporter::logEvent(const QString& name, const Parameters& para
                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                          file.write(line) == line.size();
     if (!written)
-        qCInfo(lcPlatform).noquote() << QStringLiteral("Analytics event not recorded in ") +
+        qCInfo(lcPlatform).noquote() << QStringLiteral("Analytics entry not recorded in ") +
                                             m_filePath + QStringLiteral(": ") + file.errorString();
 }

@@ -6,8 +6,9 @@
 // with and without its add-voice-shortcut sheet, the answer card of the quick
 // ask, with an answer and empty, the quick-ask panel with its card, the start
 // screen and the three introduction pages, the settings screen in the light
-// and the dark look with the privacy policy, and the answer, the start screen
-// and the introduction once more in the dark look. Every picture but the wide window and the
+// and the dark look with the privacy policy, the PIN screen, the review banner
+// and the consent dialog over the main window, and the answer, the start
+// screen and the introduction once more in the dark look. Every picture but the wide window and the
 // quick-ask panel is 480 logical pixels wide; all are rendered at twice their
 // logical size (device pixel ratio 2), in the Fusion style.
 //
@@ -17,6 +18,7 @@
 // settings are never read or changed. Exit codes: 0 every picture written,
 // 1 a picture could not be made, 2 bad usage.
 
+#include "ConsentShots.h"
 #include "Corvana_IntentUI/IntentViewController.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ImagePreviewViewController.h"
@@ -264,6 +266,10 @@ public:
             QSize(pictureWidth, windowHeight),
             [this](const QPixmap& picture, const QString& name) { save(picture, name); },
             [this] { settle(); });
+        ConsentShots(
+            QSize(pictureWidth, windowHeight), [this] { settle(); },
+            [this](QWidget& widget, const QString& name) { save(widget, name); })
+            .takeAll();
         QApplication::setPalette(darkPalette());
         answerCell(QStringLiteral("answer-cell-dark"));
         richAnswer(QStringLiteral("answer-rich-dark"));

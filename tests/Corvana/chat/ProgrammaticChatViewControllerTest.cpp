@@ -26,6 +26,7 @@
 #include "platform/Localizable.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/ReviewBanner.h"
 #include "platform/ui/ShareDialog.h"
 #include "shared/GlobalSettings.h"
 #include "shared/PlistRecords.h"
@@ -280,6 +281,28 @@ TEST_F(ChatScreenTest, FirstTurnSendsTheFullHistoryAndTheSecondContinuesFromTheR
               1);
     EXPECT_EQ(console.count(text("[CHAT] Received and saved responseId=resp_1")), 1);
     EXPECT_EQ(console.count(text("[CHAT] Received and saved responseId=resp_2")), 1);
+}
+
+TEST_F(ChatScreenTest, TheFirstCompletedAnswerAsksForAReviewInTheActiveWindow) {
+    const QString reviewDue = text("userCheckForReviewPreferences");
+    configuration.stallTimeout = std::chrono::milliseconds(300);
+    ScriptedBackend::Response stalling =
+        ScriptedBackend::stream({textEvent("Partial"), ": stalled\n\n"});
+    stalling.chunkPause = std::chrono::hours(1);
+    backend.on(streamPath, stalling);
+    open(addChat());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    screen->sendMessage(text("Hello"), {});
+    waitForTurnEnd();
+    EXPECT_EQ(window->findChild<ReviewBanner*>(), nullptr) << "a failed answer is no occasion";
+    EXPECT_EQ(DefaultsStore::standard().object(reviewDue), nullptr);
+
+    answerWith({textEvent("Hello there"), doneEvent});
+    screen->sendMessage(text("Hello"), {});
+    waitForTurnEnd();
+    EXPECT_NE(window->findChild<ReviewBanner*>(), nullptr);
+    EXPECT_EQ(DefaultsStore::standard().boolean(reviewDue), false);
 }
 
 TEST_F(ChatScreenTest, PreviousResponseIdIsTheLatestStoredOneForResponsesStyleModelsOnly) {
