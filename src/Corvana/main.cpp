@@ -15,6 +15,7 @@
 #include "platform/ui/ThinScrollBars.h"
 #include "shared/GlobalSettings.h"
 #include "shared/RemoteConfigValues.h"
+#include "shell/AppStart.h"
 #include "shell/ContinueConversation.h"
 #include "shell/MainWindow.h"
 #include "storage/AppSettings.h"
@@ -153,6 +154,8 @@ int main(int argc, char** argv) {
                          window.bringToFront();
                      });
     window.show();
+    AppStart start(window, DefaultsStore::standard(), RemoteConfigValues::shared());
+    start.begin();
     if (activityFile)
         window.continueConversation()->continueUserActivity(activityFile->activity);
     const int status = QApplication::exec();

@@ -426,13 +426,12 @@ void ProgrammaticSettingsViewController::presentDocument(
         present(document, true);
 }
 
-void ProgrammaticSettingsViewController::enablePasscodeLock([[maybe_unused]] const QString& pin) {
-    // TODO(lead): PasscodeLock::enablePasscodeLock(m_defaults, pin, this, [this] {
-    // passcodeLockChanged(); });
+void ProgrammaticSettingsViewController::enablePasscodeLock(const QString& pin) {
+    PasscodeLock::enablePasscodeLock(m_defaults, pin, this, [this] { passcodeLockChanged(); });
 }
 
 void ProgrammaticSettingsViewController::disablePasscodeLock() {
-    // TODO(lead): PasscodeLock::disablePasscodeLock(m_defaults);
+    PasscodeLock::disablePasscodeLock(m_defaults);
     passcodeLockChanged();
 }
 

@@ -9,13 +9,18 @@
 #include "library/ProgrammaticPromptsViewController.h"
 #include "library/ProgrammaticTemplateViewController.h"
 #include "library/SearchViewController.h"
+#include "platform/DefaultsStore.h"
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/LayoutResource.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Symbols.h"
 #include "prompts/PromptCatalogue.h"
+#include "security/PasscodeLock.h"
+#include "security/PasscodeViewController.h"
+#include "settings/ProgrammaticSettingsViewController.h"
 #include "shared/GlobalSettings.h"
 #include "shell/PlaceholderViewController.h"
 #include "siri/SiriViewController.h"
@@ -313,6 +318,7 @@ void AITabBarViewController::viewDidAppear(bool animated) {
     if (ViewController* child = shownChild())
         child->endAppearanceTransition();
     focusShownList();
+    QMetaObject::invokeMethod(this, &AITabBarViewController::appeared, Qt::QueuedConnection);
 }
 
 void AITabBarViewController::viewWillDisappear(bool animated) {
@@ -376,9 +382,55 @@ void AITabBarViewController::modelChosen(AIModel model) {
     updateModelButtonTitle();
 }
 
-// Until the settings screen exists, the button only counts its use.
 void AITabBarViewController::settingsButtonPressed() {
     logAnalyticsEvent(QStringLiteral("id_sc_settings_tab"));
+    NavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    auto* settings = new ProgrammaticSettingsViewController;
+    connect(settings, &ProgrammaticSettingsViewController::passcodeScreenRequested, this,
+            [this, settings](bool lockEnabled) { presentPasscode(settings, lockEnabled); });
+    connect(settings, &ProgrammaticSettingsViewController::siriShortcutsRequested, this,
+            &AITabBarViewController::startSiriViewController);
+    connect(
+        settings, &ProgrammaticSettingsViewController::voiceSelectionRequested, settings,
+        [settings] {
+            auto* alert = new AlertController(
+                Localizable::tr("Select Voice"),
+                Localizable::tr("Voices can be chosen once reading aloud is available."));
+            alert->addAction({Localizable::tr("OK"), AlertAction::Style::Cancel, {}, false, {}});
+            settings->present(alert, true);
+        });
+    navigation->pushViewController(settings, true);
+}
+
+// The lock row: with the lock on, the current PIN turns it off; with it off,
+// a new PIN chosen twice turns it on.
+void AITabBarViewController::presentPasscode(ProgrammaticSettingsViewController* settings,
+                                             bool lockEnabled) {
+    DefaultsStore& defaults = DefaultsStore::standard();
+    PasscodeViewController* passcode = PasscodeViewController::instantiate(defaults);
+    if (!passcode)
+        return;
+    const QPointer<ProgrammaticSettingsViewController> screen(settings);
+    if (lockEnabled) {
+        passcode->mode = PasscodeViewController::Mode::VERIFY;
+        passcode->oldPincodeHash =
+            PasscodeLock::passcodeLockState(defaults).hash.value_or(QString());
+        passcode->completion = [screen](const QString&, const QString&,
+                                        PasscodeViewController::Mode) {
+            if (screen)
+                screen->disablePasscodeLock();
+        };
+    } else {
+        passcode->mode = PasscodeViewController::Mode::CREATE;
+        passcode->completion = [screen](const QString& pin, const QString&,
+                                        PasscodeViewController::Mode) {
+            if (screen)
+                screen->enablePasscodeLock(pin);
+        };
+    }
+    settings->present(passcode, true);
 }
 
 void AITabBarViewController::startSiriViewController() {

@@ -20,6 +20,7 @@
 class ChatStore;
 class ChatSearch;
 class ProgrammaticChatViewController;
+class ProgrammaticSettingsViewController;
 class SearchViewController;
 struct PromptEntry;
 class QMenu;
@@ -84,6 +85,9 @@ public:
 signals:
     // The chat list's tab was chosen while the list is beside the container.
     void chatListBesideRequested();
+    // The container has appeared (reported from the event loop, after the
+    // transition that showed it).
+    void appeared();
 
 protected:
     void viewDidLoad() override;
@@ -107,6 +111,7 @@ private:
     void updateTabIcons();
     void fitTabBar();
     void modelChosen(AIModel model);
+    void presentPasscode(ProgrammaticSettingsViewController* settings, bool lockEnabled);
 
     ChatStore& m_store;
     // The search index, built on the first search and kept for the next ones.

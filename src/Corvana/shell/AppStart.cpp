@@ -1,10 +1,10 @@
 #include "shell/AppStart.h"
 
 #include "analytics/TrackingAuthorizationHandler.h"
-#include "onboarding/V2Onboard1ViewController.h"
+#include "onboarding/V2OnboardViewControllers.h"
 #include "platform/DefaultsStore.h"
-#include "platform/TrackingAuthorization.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TrackingAuthorization.h"
 #include "security/PasscodeLock.h"
 #include "security/PasscodeViewController.h"
 #include "settings/UserDocumentViewController.h"
@@ -42,6 +42,9 @@ void AppStart::askForPasscode() {
     if (!m_startScreen)
         return;
     PasscodeViewController* passcode = PasscodeViewController::instantiate(m_defaults);
+    // Without its layout the PIN cannot be asked: the window stays covered.
+    if (!passcode)
+        return;
     passcode->mode = PasscodeViewController::Mode::VERIFY;
     passcode->oldPincodeHash = PasscodeLock::passcodeLockState(m_defaults).hash.value_or(QString());
     passcode->showCancelButton = false;
@@ -68,7 +71,7 @@ void AppStart::runFirstRunCheck() {
     if (m_window.topScreen() != TopScreen::MainScreen ||
         m_window.navigationController()->topViewController() != tabs)
         return;
-    const FirstRunCheck check = FirstRunCheck::run(m_defaults);
+    const FirstRunCheck::Decision check = FirstRunCheck::run(m_defaults);
     // The introduction first: the tracking question is then asked over it.
     if (check.showIntroduction)
         presentIntroduction();
@@ -79,6 +82,9 @@ void AppStart::runFirstRunCheck() {
 void AppStart::presentIntroduction() {
     AITabBarViewController* tabs = m_window.tabBarViewController();
     auto* first = V2Onboard1ViewController::instantiate();
+    if (!first)
+        return;
+    using DocumentType = UserDocumentViewController::DocumentType;
     const auto showDocument = [first = QPointer(first)](DocumentType type) {
         if (first)
             first->present(UserDocumentViewController::instantiate(type), true);
@@ -93,6 +99,6 @@ void AppStart::presentIntroduction() {
 }
 
 void AppStart::requestTracking() {
-    TrackingAuthorization::requestTrackingAuthorization(&m_window, m_defaults,
-                                                        &handleTrackingAuthorization);
+    TrackingAuthorization::requestTrackingAuthorization(
+        &m_window, m_defaults, &TrackingAuthorizationHandler::handleTrackingAuthorization);
 }

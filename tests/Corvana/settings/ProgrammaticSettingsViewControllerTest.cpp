@@ -63,7 +63,7 @@ protected:
     void turnLockOn(bool on) {
         m_defaults.setObject(PasscodeLock::isLockEnabledKey, on ? 1 : 0);
         m_defaults.setObject(PasscodeLock::passCodeHashKey,
-                             on ? QStringLiteral("hash") : QString());
+                             on ? QStringLiteral("81dc9bdb52d04dc20036dbd8313ed055") : QString());
     }
 
     // What the next launch reads.
@@ -186,16 +186,30 @@ TEST_F(SettingsScreenTest, LockRowFollowsTheStoredStateWithoutLeaving) {
     QPointer<ViewController> pinScreen(new ViewController);
     screen.present(pinScreen, false);
     ASSERT_TRUE(waitUntil([&] { return pinScreen && pinScreen->isVisible(); }));
-    turnLockOn(false);
     screen.disablePasscodeLock();
 
     EXPECT_EQ(cell(Row::AccessSecurity)->title(), QStringLiteral("Access Security - Turn On"));
+    EXPECT_FALSE(PasscodeLock::passcodeLockState(m_defaults).enabled);
+    EXPECT_EQ(m_defaults.string(PasscodeLock::passCodeHashKey), QString());
     EXPECT_TRUE(waitUntil([&] { return pinScreen.isNull(); }));
     screen.didSelectRow(Row::AccessSecurity);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.at(1).at(0).toBool(), false);
 
+    // A new PIN, hashed in the background, turns it on again.
+    pinScreen = new ViewController;
+    screen.present(pinScreen, false);
+    ASSERT_TRUE(waitUntil([&] { return pinScreen && pinScreen->isVisible(); }));
+    screen.enablePasscodeLock(QStringLiteral("2468"));
+    ASSERT_TRUE(waitUntil([&] { return pinScreen.isNull(); }));
+    EXPECT_TRUE(PasscodeLock::passcodeLockState(m_defaults).enabled);
+    EXPECT_EQ(cell(Row::AccessSecurity)->title(), QStringLiteral("Access Security - Turn Off"));
+
     // Changed elsewhere: shown the next time the screen appears.
+    turnLockOn(false);
+    screen.hide();
+    screen.show();
+    EXPECT_EQ(cell(Row::AccessSecurity)->title(), QStringLiteral("Access Security - Turn On"));
     turnLockOn(true);
     screen.hide();
     screen.show();
