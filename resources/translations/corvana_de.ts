@@ -1136,5 +1136,9 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <source>Corvana can note which screens and buttons you use, in a file in its data directory on this machine. Nothing is sent anywhere. You can delete the file at any time.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Voices can be chosen once reading aloud is available.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
