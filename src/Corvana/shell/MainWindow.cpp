@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/AITabBarViewController.h"
 #include "shell/ContinueConversation.h"
+#include "shell/IntroViewController.h"
 #include "shell/KeyboardShortcutsViewController.h"
 #include "storage/TextScale.h"
 
@@ -192,9 +193,11 @@ void MainWindow::addAppShortcuts() {
 TopScreen MainWindow::topScreen() {
     if (!isVisible())
         return TopScreen::Nothing;
-    return ViewController::topmostPresented(this) == m_navigationController
-               ? TopScreen::MainScreen
-               : TopScreen::OtherScreen;
+    ViewController* top = ViewController::topmostPresented(this);
+    if (top == m_navigationController)
+        return TopScreen::MainScreen;
+    return qobject_cast<IntroViewController*>(top) ? TopScreen::StartScreen
+                                                   : TopScreen::OtherScreen;
 }
 
 void MainWindow::bringToFront() {
