@@ -958,127 +958,127 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiter</translation>
     </message>
     <message>
         <source>Welcome to Corvana</source>
-        <translation type="unfinished"></translation>
+        <translation>Willkommen bei Corvana</translation>
     </message>
     <message>
         <source>Chat with AI about anything you like. Answers come clearly written, with formulas, code and links where they help.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chatte mit der KI über alles, was dich interessiert. Die Antworten sind klar geschrieben, mit Formeln, Code und Links, wo sie weiterhelfen.</translation>
     </message>
     <message>
         <source>Terms of Use</source>
-        <translation type="unfinished"></translation>
+        <translation>Nutzungsbedingungen</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenschutzerklärung</translation>
     </message>
     <message>
         <source>and</source>
-        <translation type="unfinished"></translation>
+        <translation>und</translation>
     </message>
     <message>
         <source>Pictures, drawn for you</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder, für dich gezeichnet</translation>
     </message>
     <message>
         <source>Describe a picture and Corvana draws it in one of twenty styles. Or show it a photo and ask what is in it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreib ein Bild, und Corvana zeichnet es in einem von zwanzig Stilen. Oder zeig ihm ein Foto und frag, was darauf zu sehen ist.</translation>
     </message>
     <message>
         <source>Yours, and only yours</source>
-        <translation type="unfinished"></translation>
+        <translation>Deins – und nur deins</translation>
     </message>
     <message>
         <source>Your chats stay on your machine. Star the answers you want to keep, hear them read aloud, and lock Corvana with a PIN.</source>
-        <translation type="unfinished"></translation>
+        <translation>Deine Chats bleiben auf deinem Rechner. Markiere Antworten, die du behalten willst, mit einem Stern, lass sie dir vorlesen und sperre Corvana mit einer PIN.</translation>
     </message>
     <message>
         <source>GPT 3.5 - Basic AI</source>
-        <translation type="unfinished"></translation>
+        <translation>GPT 3.5 – Einfache KI</translation>
     </message>
     <message>
         <source>GPT 5.2 - AI with Web Search</source>
-        <translation type="unfinished"></translation>
+        <translation>GPT 5.2 – KI mit Websuche</translation>
     </message>
     <message>
         <source>GPT 5.2 Thinking - Deep Reasoning AI</source>
-        <translation type="unfinished"></translation>
+        <translation>GPT 5.2 Thinking – KI für komplexes Denken</translation>
     </message>
     <message>
         <source>VOICE</source>
-        <translation type="unfinished"></translation>
+        <translation>STIMME</translation>
     </message>
     <message>
         <source>Voice Gender</source>
-        <translation type="unfinished"></translation>
+        <translation>Geschlecht der Stimme</translation>
     </message>
     <message>
         <source>Reset Voice Speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprechtempo zurücksetzen</translation>
     </message>
     <message>
         <source>Select Voice</source>
-        <translation type="unfinished"></translation>
+        <translation>Stimme auswählen</translation>
     </message>
     <message>
         <source>AI</source>
-        <translation type="unfinished"></translation>
+        <translation>KI</translation>
     </message>
     <message>
         <source>Default AI Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard-KI-Modell</translation>
     </message>
     <message>
         <source>GENERAL</source>
-        <translation type="unfinished"></translation>
+        <translation>ALLGEMEIN</translation>
     </message>
     <message>
         <source>Access Security - Turn Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Zugriffsschutz ausschalten</translation>
     </message>
     <message>
         <source>Access Security - Turn On</source>
-        <translation type="unfinished"></translation>
+        <translation>Zugriffsschutz einschalten</translation>
     </message>
     <message>
         <source>Support</source>
-        <translation type="unfinished"></translation>
+        <translation>Support</translation>
     </message>
     <message>
         <source>Share App</source>
-        <translation type="unfinished"></translation>
+        <translation>App teilen</translation>
     </message>
     <message>
         <source>Share with Family</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit der Familie teilen</translation>
     </message>
     <message>
         <source>SHORTCUTS</source>
-        <translation type="unfinished"></translation>
+        <translation>KURZBEFEHLE</translation>
     </message>
     <message>
         <source>Male</source>
-        <translation type="unfinished"></translation>
+        <translation>Männlich</translation>
     </message>
     <message>
         <source>Female</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiblich</translation>
     </message>
     <message>
         <source>Voice Speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprechtempo</translation>
     </message>
     <message>
         <source>Voice Speed: %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprechtempo: %1 %</translation>
     </message>
     <message>
         <source>Select the default model for new chats</source>
-        <translation type="unfinished"></translation>
+        <translation>Wähle das Standardmodell für neue Chats aus</translation>
     </message>
     <message>
         <source>Enter PIN</source>
@@ -1110,35 +1110,35 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
     </message>
     <message>
         <source>Rate Corvana</source>
-        <translation type="unfinished"></translation>
+        <translation>Corvana bewerten</translation>
     </message>
     <message>
         <source>Enjoying Corvana?</source>
-        <translation type="unfinished"></translation>
+        <translation>Gefällt dir Corvana?</translation>
     </message>
     <message>
         <source>Allow</source>
-        <translation type="unfinished"></translation>
+        <translation>Erlauben</translation>
     </message>
     <message>
         <source>Don&apos;t Allow</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht erlauben</translation>
     </message>
     <message>
         <source>Usage Statistics</source>
-        <translation type="unfinished"></translation>
+        <translation>Nutzungsstatistik</translation>
     </message>
     <message>
         <source>Keep usage statistics?</source>
-        <translation type="unfinished"></translation>
+        <translation>Nutzungsstatistik führen?</translation>
     </message>
     <message>
         <source>Corvana can note which screens and buttons you use, in a file in its data directory on this machine. Nothing is sent anywhere. You can delete the file at any time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Corvana kann in einer Datei in seinem Datenverzeichnis auf diesem Rechner festhalten, welche Bildschirme und Schaltflächen du verwendest. Es wird nichts verschickt. Du kannst die Datei jederzeit löschen.</translation>
     </message>
     <message>
         <source>Voices can be chosen once reading aloud is available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Stimmen kannst du auswählen, sobald das Vorlesen verfügbar ist.</translation>
     </message>
 </context>
 </TS>
