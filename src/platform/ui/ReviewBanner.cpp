@@ -3,6 +3,7 @@
 #include "platform/Localizable.h"
 #include "platform/ui/DialogCard.h"
 #include "platform/ui/FilledButtonStyle.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Symbols.h"
 
 #include <QDesktopServices>
@@ -64,7 +65,7 @@ ReviewBanner::ReviewBanner(QWidget* window, QUrl storePage)
 
     parentWidget()->installEventFilter(this);
     const QRect shown = shownGeometry();
-    setGeometry(shown.translated(0, shown.height() + margin));
+    setGeometry(shown.translated(0, -shown.bottom() - 1));
     show();
     raise();
     slide(pos(), shown.topLeft());
@@ -74,15 +75,14 @@ void ReviewBanner::close() {
     if (m_closing)
         return;
     m_closing = true;
-    slide(pos(), QPoint(x(), parentWidget()->height()));
+    slide(pos(), QPoint(x(), -height()));
     QTimer::singleShot(slideMilliseconds, this, &QObject::deleteLater);
 }
 
 QRect ReviewBanner::shownGeometry() const {
     const QWidget* window = parentWidget();
     const int width = std::min(bannerMaximumWidth, window->width() - 2 * margin);
-    return {(window->width() - width) / 2, window->height() - bannerHeight - margin, width,
-            bannerHeight};
+    return {(window->width() - width) / 2, NavigationBar::barHeight + margin, width, bannerHeight};
 }
 
 void ReviewBanner::slide(QPoint from, QPoint to) {
@@ -94,7 +94,7 @@ void ReviewBanner::slide(QPoint from, QPoint to) {
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-// Follows the window's size, staying at its bottom.
+// Follows the window's size, staying centred under the navigation bar.
 bool ReviewBanner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && !m_closing)
         setGeometry(shownGeometry());

@@ -1,10 +1,11 @@
 #pragma once
 
-// The invitation to rate Corvana: a banner that slides in at the bottom of a
-// window with "Enjoying Corvana?", a button that opens the store page in the
-// browser and a close button. It slides out again by itself after
-// visibleMilliseconds, so that it never hides the composer for long, and
-// removes itself once gone.
+// The invitation to rate Corvana: a banner that slides down from the top of a
+// window to just under its navigation bar (clear of the composer), with
+// "Enjoying Corvana?", a button that opens the store page in the browser and a
+// close button. It slides out again by itself after visibleMilliseconds, so
+// that it never hides the latest messages for long, and removes itself once
+// gone.
 
 #include <QUrl>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The request to rate Corvana in its store: shows the review banner at the
-// bottom of a window, unless that window shows one already. The store page is
+// top of a window, unless that window shows one already. The store page is
 // the appStorePageURL build setting. Main thread only.
 
 class QWidget;

@@ -22,9 +22,10 @@ void IntroShots::takeAll(QSize windowSize, const QString& suffix) const {
     RemoteConfigService service(QUrl(), folder.filePath(QStringLiteral("activated.json")));
     RemoteConfigValues values(service);
     {
+        // Drawn before it is shown: the mark at rest, not at some moment of its pulse.
         IntroViewController intro(values);
         intro.resize(windowSize);
-        intro.show();
+        intro.loadViewIfNeeded();
         settle();
         save(intro.grab(), QStringLiteral("start-screen") + suffix);
     }

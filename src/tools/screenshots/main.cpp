@@ -18,8 +18,8 @@
 // settings are never read or changed. Exit codes: 0 every picture written,
 // 1 a picture could not be made, 2 bad usage.
 
-#include "ConsentShots.h"
 #include "Corvana_IntentUI/IntentViewController.h"
+#include "analytics/StoreReviewRequest.h"
 #include "chat/AssistantMessageCell.h"
 #include "chat/ImagePreviewViewController.h"
 #include "chat/ProgrammaticChatViewController.h"
@@ -45,6 +45,7 @@
 #include "storage/ChatStore.h"
 #include "tools/corvana-ask/AskPanel.h"
 #include "tools/screenshots/ChatWindow.h"
+#include "tools/screenshots/ConsentShots.h"
 #include "tools/screenshots/IntroShots.h"
 #include "tools/screenshots/ManualAnimationDriver.h"
 #include "tools/screenshots/PasscodeShots.h"
@@ -718,7 +719,10 @@ int main(int argc, char** argv) {
     // that the Siri screen shows the plain command and finds no entry of the user's.
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     AppPaths::setDataDirectory(AppPaths::standardDataDirectory());
-    Localizable::install();
+    // The README's pictures are English, whatever the machine's language.
+    Localizable::install({QStringLiteral("en")});
+    // The rating invitation has its own picture; the chats' pictures go without it.
+    DefaultsStore::standard().setObject(StoreReviewRequest::reviewDueKey, false);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(lightPalette());
     ThinScrollBars::install();

@@ -1,9 +1,9 @@
 // The tracking consent dialog with its stored answer, and the review banner.
 
 #include "WaitUntil.h"
-#include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "platform/TrackingAuthorizationStatus.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ReviewBanner.h"
 #include "platform/ui/StoreReview.h"
 #include "platform/ui/TrackingAuthorization.h"
@@ -11,11 +11,14 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <optional>
 #include <vector>
@@ -50,7 +53,9 @@ protected:
 
     QWidget window;
     ViewController* root = nullptr;
-    DefaultsStore defaults{AppPaths::dataDirectory() + QStringLiteral("/defaults.plist")};
+    // A store of each test's own: an answer stored by one test is not another's.
+    QTemporaryDir folder;
+    DefaultsStore defaults{folder.filePath(QStringLiteral("defaults.plist"))};
 };
 
 TEST_F(ConsentTest, AnAnswerIsStoredAndGivenBackWithoutAskingAgain) {
@@ -138,21 +143,23 @@ TEST_F(ConsentTest, AStoredValueThatIsNoAnswerIsAskedAgain) {
     }
 }
 
-TEST_F(ConsentTest, TheReviewBannerShowsOnceAtTheBottomAndCloses) {
+TEST_F(ConsentTest, TheReviewBannerShowsOnceUnderTheBarAndCloses) {
     StoreReview::requestReview(root);
     StoreReview::requestReview(&window);
     const QList<ReviewBanner*> banners = window.findChildren<ReviewBanner*>();
     ASSERT_EQ(banners.size(), 1);
     const QPointer<ReviewBanner> banner = banners.first();
-    ASSERT_TRUE(waitUntil([&] {
-        return banner->geometry().bottom() < window.height() &&
-               banner->geometry().bottom() > window.height() - 30;
-    })) << "slid in at the bottom";
+    // Under the navigation bar, clear of the composer at the bottom.
+    ASSERT_TRUE(waitUntil([&] { return banner->y() > NavigationBar::barHeight; }))
+        << "slid in under the bar";
+    EXPECT_LT(banner->y(), NavigationBar::barHeight + 30);
     EXPECT_TRUE(window.rect().contains(banner->geometry()));
+    EXPECT_LT(banner->geometry().bottom(), window.height() / 2);
 
     window.resize(700, 500);
-    EXPECT_TRUE(waitUntil([&] { return banner->geometry().bottom() > window.height() - 30; }))
-        << "follows the window";
+    EXPECT_TRUE(waitUntil([&] {
+        return std::abs(banner->geometry().center().x() - window.width() / 2) <= 1;
+    })) << "follows the window";
 
     QTest::mouseClick(banner->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return banner.isNull(); }));
