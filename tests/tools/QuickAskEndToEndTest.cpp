@@ -4,6 +4,7 @@
 // it as its newest chat.
 
 #include "AskHarness.h"
+#include "ReturningUser.h"
 
 #include "platform/DefaultsStore.h"
 #include "storage/ChatStore.h"
@@ -41,6 +42,7 @@ protected:
     void SetUp() override {
         environment.remove(QStringLiteral("CORVANA_ASK_APP")); // the real app
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        seedReturningUser(preferencesFile());
         seedOlderChat();
     }
 

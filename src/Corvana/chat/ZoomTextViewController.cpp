@@ -7,6 +7,7 @@
 #include "platform/Localizable.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LayoutResource.h"
+#include "platform/ui/ReadingTextView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Symbols.h"
 #include "storage/TextScale.h"
@@ -80,19 +81,7 @@ ZoomTextViewController::ZoomTextViewController(QWidget* content)
 }
 
 void ZoomTextViewController::viewDidLoad() {
-    // Read-only, selectable text whose links are handled here, never by the
-    // text view itself; nothing in plain text is turned into a link.
-    m_mainTextView->setReadOnly(true);
-    m_mainTextView->setTextInteractionFlags(Qt::TextBrowserInteraction |
-                                            Qt::TextSelectableByKeyboard);
-    m_mainTextView->setOpenLinks(false);
-    m_mainTextView->setOpenExternalLinks(false);
-    m_mainTextView->setAutoFormatting(QTextEdit::AutoNone);
-    m_mainTextView->setUndoRedoEnabled(false);
-    QPalette textPalette = m_mainTextView->palette();
-    textPalette.setColor(QPalette::Link, SystemColors::blue());
-    textPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
-    m_mainTextView->setPalette(textPalette);
+    setUpReadingTextView(*m_mainTextView, palette().color(QPalette::Window));
     m_mainTextView->viewport()->installEventFilter(this);
     connect(m_mainTextView, &QTextBrowser::anchorClicked, this, &ExternalLink::open);
     makeAnswerView();

@@ -6,6 +6,7 @@
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
 #include "platform/ui/LayoutResource.h"
+#include "platform/ui/ReadingTextView.h"
 #include "platform/ui/Symbols.h"
 
 #include <QAbstractButton>
@@ -68,18 +69,8 @@ UserDocumentViewController::UserDocumentViewController(QWidget* content)
 }
 
 void UserDocumentViewController::viewDidLoad() {
-    // Read-only, selectable text whose links go to the system's browser,
-    // never followed inside the view.
-    m_documentText->setReadOnly(true);
-    m_documentText->setTextInteractionFlags(Qt::TextBrowserInteraction |
-                                            Qt::TextSelectableByKeyboard);
-    m_documentText->setOpenLinks(false);
-    m_documentText->setOpenExternalLinks(false);
-    m_documentText->setUndoRedoEnabled(false);
-    QPalette textPalette = m_documentText->palette();
-    textPalette.setColor(QPalette::Link, SystemColors::blue());
-    textPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
-    m_documentText->setPalette(textPalette);
+    // Links go to the system's browser.
+    setUpReadingTextView(*m_documentText, palette().color(QPalette::Window));
     m_documentText->document()->setDefaultStyleSheet(documentStyleSheet());
     m_documentText->viewport()->installEventFilter(this);
     connect(m_documentText, &QTextBrowser::anchorClicked, this, &ExternalLink::open);

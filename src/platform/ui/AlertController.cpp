@@ -132,25 +132,6 @@ protected:
     }
 };
 
-QLabel* makeLabel(const QString& text, int pixelSize, bool bold, const QColor& color,
-                  QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    if (bold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    if (color.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
-    label->setVisible(!text.isEmpty());
-    return label;
-}
-
 int heightAtWidth(QWidget* widget, int width) {
     QLayout* layout = widget->layout();
     return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
@@ -180,10 +161,10 @@ AlertController::AlertController(QString title, QString message, Style style, QW
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(16, sheet ? 14 : 20, 16, sheet ? 14 : 18);
     headerLayout->setSpacing(6);
-    headerLayout->addWidget(makeLabel(m_alertTitle, sheet ? 13 : 17, true,
-                                      sheet ? SystemColors::grey() : QColor(), header));
-    headerLayout->addWidget(
-        makeLabel(m_message, 13, false, sheet ? SystemColors::grey() : QColor(), header));
+    headerLayout->addWidget(DialogCard::makeLabel(m_alertTitle, sheet ? 13 : 17, true, header,
+                                                  sheet ? SystemColors::grey() : QColor()));
+    headerLayout->addWidget(DialogCard::makeLabel(m_message, 13, false, header,
+                                                  sheet ? SystemColors::grey() : QColor()));
     m_fieldsLayout->setSpacing(8);
     m_fieldsLayout->setContentsMargins(0, 6, 0, 0);
     headerLayout->addLayout(m_fieldsLayout);

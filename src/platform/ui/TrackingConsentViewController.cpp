@@ -27,17 +27,6 @@ QPushButton:pressed { background: rgba(120, 120, 128, 0.32); }
 QPushButton:focus { border: 2px solid #99CAFF; }
 )");
 
-QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    if (bold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
 } // namespace
 
 TrackingConsentViewController::TrackingConsentViewController(QWidget* parent)
@@ -51,8 +40,9 @@ TrackingConsentViewController::TrackingConsentViewController(QWidget* parent)
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(20, 20, 20, 16);
     layout->setSpacing(10);
-    layout->addWidget(makeLabel(Localizable::tr("Keep usage statistics?"), 17, true, m_card));
-    layout->addWidget(makeLabel(
+    layout->addWidget(
+        DialogCard::makeLabel(Localizable::tr("Keep usage statistics?"), 17, true, m_card));
+    layout->addWidget(DialogCard::makeLabel(
         Localizable::tr(
             "Corvana can note which screens and buttons you use, in a file in its data directory "
             "on this machine. Nothing is sent anywhere. You can delete the file at any time."),

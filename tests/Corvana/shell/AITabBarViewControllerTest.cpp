@@ -19,11 +19,14 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "prompts/PromptCatalogue.h"
+#include "security/PasscodeViewController.h"
+#include "settings/ProgrammaticSettingsViewController.h"
 #include "shared/GlobalSettings.h"
 #include "shell/KeyboardShortcuts.h"
 #include "shell/KeyboardShortcutsViewController.h"
 #include "shell/MainWindow.h"
 #include "shell/PlaceholderViewController.h"
+#include "siri/SiriViewController.h"
 #include "storage/ChatStore.h"
 #include "storage/TextScale.h"
 
@@ -308,14 +311,34 @@ TEST_F(MainWindowTest, ModelMenuLogsItsEventFirstThenSelectsTheModelAndRetitlesT
     }
 }
 
-TEST_F(MainWindowTest, SettingsButtonLogsItsEventAndOpensNothing) {
+TEST_F(MainWindowTest, SettingsButtonOpensTheSettingsWhoseRequestsAreAnswered) {
     open();
     const RecordingAnalyticsReporter& reporter = RecordingAnalyticsReporter::install();
     QTest::mouseClick(barButton(0), Qt::LeftButton);
     ASSERT_EQ(reporter.events.size(), 1u);
     EXPECT_EQ(reporter.events.front().name, text("id_sc_settings_tab"));
-    EXPECT_EQ(navigation()->topViewController(), tabs());
-    EXPECT_EQ(tabs()->presentedViewController(), nullptr);
+    auto* settings =
+        qobject_cast<ProgrammaticSettingsViewController*>(navigation()->topViewController());
+    ASSERT_NE(settings, nullptr);
+
+    // The lock is off: its row asks for a new PIN, over the settings.
+    settings->didSelectRow(ProgrammaticSettingsViewController::Row::AccessSecurity);
+    const QPointer<PasscodeViewController> passcode =
+        qobject_cast<PasscodeViewController*>(settings->presentedViewController());
+    ASSERT_NE(passcode, nullptr);
+    EXPECT_EQ(passcode->mode, PasscodeViewController::Mode::CREATE);
+    passcode->cancelPasscodeViewController();
+    ASSERT_TRUE(waitUntil([&] { return passcode.isNull(); }));
+
+    // Until voices can be chosen, their row says so instead of doing nothing.
+    settings->didSelectRow(ProgrammaticSettingsViewController::Row::SelectVoice);
+    EXPECT_NE(qobject_cast<AlertController*>(settings->presentedViewController()), nullptr);
+    settings->dismiss(false);
+
+    settings->didSelectRow(ProgrammaticSettingsViewController::Row::SiriShortcuts);
+    EXPECT_TRUE(waitUntil([&] {
+        return qobject_cast<SiriViewController*>(navigation()->topViewController()) != nullptr;
+    }));
 }
 
 TEST_F(MainWindowTest, HelpChatOpensANewChatOnTheDefaultModelAskingWhatTheAssistantCanDo) {

@@ -2,6 +2,7 @@
 // its request to the running instance and ends at once; an activity file
 // given to either start becomes a saved chat in the one running instance.
 
+#include "ReturningUser.h"
 #include "platform/DefaultsStore.h"
 #include "platform/intents/UserActivity.h"
 #include "shared/Conversation.h"
@@ -54,6 +55,7 @@ protected:
         file.write(*activity.encoded());
         activityFile = file.fileName();
         dataDirectory = data.filePath(QStringLiteral("home"));
+        seedReturningUser(dataDirectory + QStringLiteral("/Preferences/com.corvana.app.plist"));
     }
 
     void TearDown() override {
