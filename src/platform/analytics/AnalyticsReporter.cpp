@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 namespace {
 std::unique_ptr<AnalyticsReporter>& configuredReporter() {
     static std::unique_ptr<AnalyticsReporter> reporter;
@@ -62,14 +64,16 @@ void FileAnalyticsReporter::setUserProperty(const QString& name, const QString& 
     });
 }
 
+// The switches are set each time the tabs appear: the file is written only
+// when one of them changes.
 void FileAnalyticsReporter::setAdvertiserTrackingEnabled(bool enabled) {
-    m_trackingEnabled = enabled;
-    storeSwitches();
+    if (std::exchange(m_trackingEnabled, enabled) != enabled)
+        storeSwitches();
 }
 
 void FileAnalyticsReporter::setAdvertiserIDCollectionEnabled(bool enabled) {
-    m_idCollectionEnabled = enabled;
-    storeSwitches();
+    if (std::exchange(m_idCollectionEnabled, enabled) != enabled)
+        storeSwitches();
 }
 
 QString FileAnalyticsReporter::switchesFilePath() const {
