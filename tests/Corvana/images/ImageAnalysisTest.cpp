@@ -118,7 +118,7 @@ TEST(PhotoPreparationTest, LowersTheQualityInTenthsWhileTheBytesAreOverTheLimit)
         const auto prepared = PhotoPreparation::prepare(photo, c.limit);
         ASSERT_TRUE(prepared);
         EXPECT_EQ(prepared->quality, c.quality);
-        EXPECT_EQ(prepared->jpeg, bytesAt(c.quality));
+        EXPECT_TRUE(prepared->jpeg == bytesAt(c.quality)) << "not the encoding at that quality";
     }
 }
 
