@@ -62,7 +62,8 @@ void PhotoAreaView::setCornerWidget(QWidget* widget) {
 void PhotoAreaView::placeCornerWidget() {
     if (!m_cornerWidget)
         return;
-    const QSize size = m_cornerWidget->sizeHint();
+    // A widget of fixed size may hint at less than it takes.
+    const QSize size = m_cornerWidget->sizeHint().expandedTo(m_cornerWidget->minimumSize());
     m_cornerWidget->setGeometry(width() - cornerMargin - size.width(), cornerMargin, size.width(),
                                 size.height());
     m_cornerWidget->raise();

@@ -254,6 +254,10 @@ TEST_F(ImageAnalysisScreenTest, StartsWithThePhotoAndTheDefaultQuestionOfItsKind
     EXPECT_EQ(screen->questionTextView()->toPlainText(), defaultQuestion(AnalysisType::rock));
     EXPECT_FALSE(screen->questionShowsPlaceholder());
     EXPECT_EQ(screen->photoView()->height(), screen->photoView()->width());
+    // The camera button sits inside the photo's top-right corner.
+    const QRect corner = screen->retakeButton()->geometry();
+    EXPECT_EQ(corner.right(), screen->photoView()->width() - 1 - PhotoAreaView::cornerMargin);
+    EXPECT_EQ(corner.top(), PhotoAreaView::cornerMargin);
     EXPECT_FALSE(screen->loadingPanel()->isVisible());
     EXPECT_EQ(screen->loadingPanel()->text(), QStringLiteral("Analyzing image..."));
 
