@@ -1140,5 +1140,97 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <source>Voices can be chosen once reading aloud is available.</source>
         <translation>Stimmen kannst du auswählen, sobald das Vorlesen verfügbar ist.</translation>
     </message>
+    <message>
+        <source>What can you tell me about this image?</source>
+        <translation>Was kannst du mir über dieses Bild sagen?</translation>
+    </message>
+    <message>
+        <source>What plant is this? Please provide details about its characteristics and care requirements.</source>
+        <translation>Welche Pflanze ist das? Bitte beschreibe ihre Merkmale und was sie zur Pflege braucht.</translation>
+    </message>
+    <message>
+        <source>What type of rock or mineral is this? Please describe its characteristics and formation.</source>
+        <translation>Welches Gestein oder Mineral ist das? Bitte beschreibe seine Merkmale und wie es entstanden ist.</translation>
+    </message>
+    <message>
+        <source>What insect is this? Please provide details about its characteristics and behavior.</source>
+        <translation>Welches Insekt ist das? Bitte beschreibe seine Merkmale und sein Verhalten.</translation>
+    </message>
+    <message>
+        <source>Take Photo</source>
+        <translation>Foto aufnehmen</translation>
+    </message>
+    <message>
+        <source>Camera Access Required</source>
+        <translation>Kamerazugriff erforderlich</translation>
+    </message>
+    <message>
+        <source>Please allow camera access in Settings to use this feature</source>
+        <translation>Bitte erlaube den Kamerazugriff in den Einstellungen, um diese Funktion zu nutzen</translation>
+    </message>
+    <message>
+        <source>Analyze Image</source>
+        <translation>Bild analysieren</translation>
+    </message>
+    <message>
+        <source>Analyzing details...</source>
+        <translation>Details werden analysiert …</translation>
+    </message>
+    <message>
+        <source>Processing image...</source>
+        <translation>Bild wird verarbeitet …</translation>
+    </message>
+    <message>
+        <source>Examining features...</source>
+        <translation>Merkmale werden untersucht …</translation>
+    </message>
+    <message>
+        <source>Identifying elements...</source>
+        <translation>Elemente werden erkannt …</translation>
+    </message>
+    <message>
+        <source>Almost done...</source>
+        <translation>Fast fertig …</translation>
+    </message>
+    <message>
+        <source>Finalizing analysis...</source>
+        <translation>Analyse wird abgeschlossen …</translation>
+    </message>
+    <message>
+        <source>Failed to parse server response</source>
+        <translation>Die Antwort des Servers konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Analyzing image...</source>
+        <translation>Bild wird analysiert …</translation>
+    </message>
+    <message>
+        <source>Analyze</source>
+        <translation>Analysieren</translation>
+    </message>
+    <message>
+        <source>No Image</source>
+        <translation>Kein Bild</translation>
+    </message>
+    <message>
+        <source>Please select an image first.</source>
+        <translation>Bitte wähle zuerst ein Bild aus.</translation>
+    </message>
+    <message>
+        <source>No Question</source>
+        <translation>Keine Frage</translation>
+    </message>
+    <message>
+        <source>Please enter your question about the image.</source>
+        <translation>Bitte gib deine Frage zum Bild ein.</translation>
+    </message>
+    <message>
+        <source>Failed to process image</source>
+        <translation>Das Bild konnte nicht verarbeitet werden</translation>
+    </message>
+    <message>
+        <source>Paste Picture</source>
+        <translation>Bild einfügen</translation>
+    </message>
 </context>
 </TS>

@@ -1140,5 +1140,97 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>Voices can be chosen once reading aloud is available.</source>
         <translation>Voices can be chosen once reading aloud is available.</translation>
     </message>
+    <message>
+        <source>What can you tell me about this image?</source>
+        <translation>What can you tell me about this image?</translation>
+    </message>
+    <message>
+        <source>What plant is this? Please provide details about its characteristics and care requirements.</source>
+        <translation>What plant is this? Please provide details about its characteristics and care requirements.</translation>
+    </message>
+    <message>
+        <source>What type of rock or mineral is this? Please describe its characteristics and formation.</source>
+        <translation>What type of rock or mineral is this? Please describe its characteristics and formation.</translation>
+    </message>
+    <message>
+        <source>What insect is this? Please provide details about its characteristics and behavior.</source>
+        <translation>What insect is this? Please provide details about its characteristics and behavior.</translation>
+    </message>
+    <message>
+        <source>Take Photo</source>
+        <translation>Take Photo</translation>
+    </message>
+    <message>
+        <source>Camera Access Required</source>
+        <translation>Camera Access Required</translation>
+    </message>
+    <message>
+        <source>Please allow camera access in Settings to use this feature</source>
+        <translation>Please allow camera access in Settings to use this feature</translation>
+    </message>
+    <message>
+        <source>Analyze Image</source>
+        <translation>Analyze Image</translation>
+    </message>
+    <message>
+        <source>Analyzing details...</source>
+        <translation>Analyzing details...</translation>
+    </message>
+    <message>
+        <source>Processing image...</source>
+        <translation>Processing image...</translation>
+    </message>
+    <message>
+        <source>Examining features...</source>
+        <translation>Examining features...</translation>
+    </message>
+    <message>
+        <source>Identifying elements...</source>
+        <translation>Identifying elements...</translation>
+    </message>
+    <message>
+        <source>Almost done...</source>
+        <translation>Almost done...</translation>
+    </message>
+    <message>
+        <source>Finalizing analysis...</source>
+        <translation>Finalizing analysis...</translation>
+    </message>
+    <message>
+        <source>Failed to parse server response</source>
+        <translation>Failed to parse server response</translation>
+    </message>
+    <message>
+        <source>Analyzing image...</source>
+        <translation>Analyzing image...</translation>
+    </message>
+    <message>
+        <source>Analyze</source>
+        <translation>Analyze</translation>
+    </message>
+    <message>
+        <source>No Image</source>
+        <translation>No Image</translation>
+    </message>
+    <message>
+        <source>Please select an image first.</source>
+        <translation>Please select an image first.</translation>
+    </message>
+    <message>
+        <source>No Question</source>
+        <translation>No Question</translation>
+    </message>
+    <message>
+        <source>Please enter your question about the image.</source>
+        <translation>Please enter your question about the image.</translation>
+    </message>
+    <message>
+        <source>Failed to process image</source>
+        <translation>Failed to process image</translation>
+    </message>
+    <message>
+        <source>Paste Picture</source>
+        <translation>Paste Picture</translation>
+    </message>
 </context>
 </TS>
