@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -191,6 +192,7 @@ void GenerateImageViewController::showDescription(const QString& text, bool plac
                                                  : this->palette().color(QPalette::Text));
     m_descriptionField->setPalette(palette);
     m_descriptionField->setPlainText(text);
+    m_descriptionField->moveCursor(QTextCursor::End);
 }
 
 void GenerateImageViewController::beginEditing() {

@@ -12,6 +12,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <memory>
+
 namespace PictureDownload {
 
 namespace {
@@ -76,19 +78,28 @@ void fetch(const QUrl& url, QObject* receiver, Completion completion) {
                          if (received > maximumBytes || total > maximumBytes)
                              reply->abort();
                      });
-    QObject::connect(receiver, &QObject::destroyed, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, guard, completion] {
+    const auto handler = std::make_shared<QMetaObject::Connection>();
+    *handler = QObject::connect(reply, &QNetworkReply::finished, reply, [reply, guard, completion] {
         reply->deleteLater();
-        if (!guard)
-            return;
-        // An aborted transfer (too large, too slow) fails as an exchange too.
-        if (BackendExchange::failedAsExchange(*reply)) {
+        // An aborted transfer (too large, too slow) fails as an exchange too;
+        // a body that arrived whole before it could be aborted is measured here.
+        QByteArray bytes;
+        if (!BackendExchange::failedAsExchange(*reply))
+            bytes = reply->read(maximumBytes + 1);
+        if (bytes.isEmpty() || bytes.size() > maximumBytes) {
             completion(std::nullopt);
             return;
         }
-        QThreadPool::globalInstance()->start([guard, completion, bytes = reply->readAll()] {
+        QThreadPool::globalInstance()->start([guard, completion, bytes = std::move(bytes)] {
             deliver(guard, completion, decodePicture(bytes));
         });
+    });
+    // A widget is still half there while it tells that it is destroyed: the
+    // handler goes before the transfer is aborted, so nothing reaches it.
+    QObject::connect(receiver, &QObject::destroyed, reply, [reply, handler] {
+        QObject::disconnect(*handler);
+        reply->abort();
+        reply->deleteLater();
     });
 }
 

@@ -21,12 +21,14 @@
 #include "WaitUntil.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,17 +57,38 @@ QImage testPicture() {
     return picture;
 }
 
-// The first bytes of a PNG: signature and header chunk, claiming a size,
-// with no picture data after them.
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// The first chunks of a PNG: signature and a well-formed header chunk
+// claiming a size, then the start of an empty data chunk.
 QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
-    QByteArray header = png(QImage(1, 1, QImage::Format_Mono)).left(33);
+    QByteArray header = png(QImage(1, 1, QImage::Format_Grayscale8)).left(33);
     const auto putBigEndian = [&header](int offset, quint32 value) {
         for (int i = 0; i < 4; ++i)
             header[offset + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
     };
     putBigEndian(16, width);
     putBigEndian(20, height);
-    return header;
+    putBigEndian(29, crc32(header.mid(12, 17))); // over the chunk's type and data
+    return header + QByteArray("\0\0\0\0IDAT", 8);
+}
+
+// A real PNG, small in bytes, with more pixels than the download accepts.
+const QByteArray& tooManyPixelsPng() {
+    static const QByteArray bytes = [] {
+        QImage huge(7500, 7500, QImage::Format_Grayscale8);
+        huge.fill(0);
+        return png(huge);
+    }();
+    return bytes;
 }
 
 // ImageStyle --------------------------------------------------------------------
@@ -223,9 +246,11 @@ TEST(PictureDownloadTest, OnlyTextsThatParseAsURLsAreURLs) {
 }
 
 TEST(PictureDownloadTest, DecodesOnlyPicturesOfAcceptableSize) {
-    // Decodable by Qt (one bit a pixel is 8 MB), but more pixels than accepted.
-    QImage huge(8000, 8000, QImage::Format_Mono);
-    huge.fill(0);
+    // Qt's own allocation limit would refuse the large picture too, hiding
+    // whether the download's limit works: it is raised while this test runs.
+    const int qtLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1024);
+    const auto restoreLimit = qScopeGuard([qtLimit] { QImageReader::setAllocationLimit(qtLimit); });
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -234,7 +259,7 @@ TEST(PictureDownloadTest, DecodesOnlyPicturesOfAcceptableSize) {
     const Case cases[] = {
         {"PNG", png(testPicture()), true},
         {"PNG header claiming 10000 x 10000", pngHeaderClaiming(10000, 10000), false},
-        {"64 megapixel PNG", png(huge), false},
+        {"56 megapixel PNG", tooManyPixelsPng(), false},
         {"HTML", "<html><body>Not found</body></html>", false},
         {"nothing", QByteArray(), false},
     };
@@ -290,7 +315,6 @@ TEST(PictureDownloadTest, FetchesPicturesOverHttpAndRefusesEverythingElse) {
          {},
          true},
         {"one byte too many", "200 OK", padded(PictureDownload::maximumBytes + 1), {}, false},
-        {"too many pixels", "200 OK", pngHeaderClaiming(10000, 10000), {}, false},
         {"not a picture", "200 OK", "<html>Not found</html>", {}, false},
         {"a file URL", "200 OK", picture, QUrl::fromLocalFile(localFile), false},
         {"nobody listening", "200 OK", {}, LocalHttpServer::unreachableUrl(), false},
@@ -301,8 +325,9 @@ TEST(PictureDownloadTest, FetchesPicturesOverHttpAndRefusesEverythingElse) {
         const std::optional<QImage> result =
             download(c.url.value_or(server.url(QStringLiteral("/p.png"))));
         EXPECT_EQ(result.has_value(), c.succeeds);
-        if (result)
+        if (result) {
             EXPECT_EQ(result->size(), testPicture().size());
+        }
     }
 }
 
@@ -359,10 +384,16 @@ protected:
         ASSERT_TRUE(drainEvents());
     }
 
+    // Types into the description field as the user would, line breaks too.
     void type(const QString& text) {
         field()->setFocus();
         ASSERT_TRUE(waitUntil([this] { return field()->hasFocus(); }));
-        QTest::keyClicks(field(), text);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(field(), Qt::Key_Return);
+            QTest::keyClicks(field(), lines[i]);
+        }
     }
 
     QPlainTextEdit* field() const { return screen->descriptionField(); }
@@ -489,14 +520,17 @@ TEST_F(GenerateImageScreenTest, ADescriptionWithoutTextIsRefusedWithoutARequest)
 TEST_F(GenerateImageScreenTest, GeneratesShowsAndRecordsThePicture) {
     const QImage picture = testPicture();
     backend().on("/picture.png", ScriptedBackend::Response{"200 OK", "image/png", {png(picture)}});
-    backend().on(generatePath, pictureURLAnswer(backend().baseURL() + "/picture.png"));
+    backend().on(generatePath,
+                 pictureURLAnswer(backend().baseURL() + QStringLiteral("/picture.png")));
     open();
     QTest::mouseClick(screen->styleRow()->cell(1), Qt::LeftButton); // Anime
     type(QStringLiteral("  a lighthouse at dusk\n"));
     EXPECT_FALSE(screen->pictureView()->shareButton()->isVisible());
 
-    // The second press comes while the first run is on: nothing starts.
-    screen->generateButtonTapped();
+    // Ctrl+Enter in the field generates; the second press comes while that
+    // run is on and starts nothing.
+    QTest::keyClick(field(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(field()->hasFocus());
     screen->generateButtonTapped();
     EXPECT_TRUE(screen->isGenerating());
     EXPECT_FALSE(screen->generateButton()->isEnabled());
@@ -509,10 +543,13 @@ TEST_F(GenerateImageScreenTest, GeneratesShowsAndRecordsThePicture) {
         panel->advancePhrase();
         shown.append(panel->text());
     }
-    EXPECT_EQ(shown, (QStringList{"Generating art...", "Crafting details...",
-                                  "Adding finishing touches...", "Bringing ideas to life...",
-                                  "Creating magic...", "Applying artistic style...",
-                                  "Blending imagination...", "Mixing colors..."}));
+    const QStringList expected{
+        QStringLiteral("Generating art..."),           QStringLiteral("Crafting details..."),
+        QStringLiteral("Adding finishing touches..."), QStringLiteral("Bringing ideas to life..."),
+        QStringLiteral("Creating magic..."),           QStringLiteral("Applying artistic style..."),
+        QStringLiteral("Blending imagination..."),     QStringLiteral("Mixing colors..."),
+    };
+    EXPECT_EQ(shown, expected);
 
     // Before the picture arrives the user changes the description and the style:
     // the history records them as they are when it arrives.
@@ -567,7 +604,8 @@ TEST_F(GenerateImageScreenTest, EveryFailureStopsTheRunAndAlertsAsItShould) {
          QStringLiteral("Rate limit reached")},
         {"other shape", ScriptedBackend::json(R"({"data": [{"revised_prompt": "x"}]})"),
          QStringLiteral("Failed to generate image")},
-        {"download is not a picture", pictureURLAnswer(backend().baseURL() + "/not-a-picture"),
+        {"download is not a picture",
+         pictureURLAnswer(backend().baseURL() + QStringLiteral("/not-a-picture")),
          QStringLiteral("Failed to load generated image")},
         {"URL of another scheme", pictureURLAnswer(QStringLiteral("file:///etc/hostname")),
          QStringLiteral("Failed to load generated image")},
@@ -605,7 +643,8 @@ TEST_F(GenerateImageScreenTest, AScreenClosedDuringTheDownloadIsLeftAlone) {
     ScriptedBackend::Response holding;
     holding.neverAnswer = true;
     backend().on("/slow-picture.png", holding);
-    backend().on(generatePath, pictureURLAnswer(backend().baseURL() + "/slow-picture.png"));
+    backend().on(generatePath,
+                 pictureURLAnswer(backend().baseURL() + QStringLiteral("/slow-picture.png")));
     open();
     type(QStringLiteral("a kite"));
     screen->generateButtonTapped();
