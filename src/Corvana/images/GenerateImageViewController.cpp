@@ -33,6 +33,7 @@ constexpr int sectionSpacing = 20;
 constexpr int labelToField = 8;
 constexpr int fieldCornerRadius = 12;
 constexpr int buttonCornerRadius = 12;
+constexpr int editingVisibleMargin = 20;
 } // namespace
 
 GenerateImageViewController::GenerateImageViewController(HistoryManager& history,
@@ -165,7 +166,6 @@ QWidget* GenerateImageViewController::makeContent() {
     layout->setSpacing(0);
     layout->addWidget(m_pictureView);
     layout->addSpacing(sectionSpacing);
-    // The chips run to the column's edges, their row keeping its own margins.
     layout->addWidget(m_styleRow);
     layout->addSpacing(sectionSpacing);
     layout->addWidget(m_describeLabel);
@@ -200,6 +200,13 @@ void GenerateImageViewController::beginEditing() {
         showDescription(QString(), false);
 }
 
+// The field and the Generate button under it stay in view while the user
+// types, the field first when the window cannot hold both.
+void GenerateImageViewController::keepEditingVisible() {
+    m_scrollView->ensureWidgetVisible(m_generateButton, 0, editingVisibleMargin);
+    m_scrollView->ensureWidgetVisible(m_descriptionField, 0, editingVisibleMargin);
+}
+
 void GenerateImageViewController::endEditing() {
     if (m_descriptionField->toPlainText().isEmpty())
         showDescription(placeholderText(), true);
@@ -210,6 +217,7 @@ bool GenerateImageViewController::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::FocusIn:
             beginEditing();
+            keepEditingVisible();
             break;
         case QEvent::FocusOut:
             endEditing();

@@ -93,6 +93,7 @@ private:
     QWidget* makeContent();
     void showDescription(const QString& text, bool placeholder);
     void beginEditing();
+    void keepEditingVisible();
     void endEditing();
 
     void generationAnswered(const ImageRequest::Outcome& outcome);

@@ -26,7 +26,7 @@ StyleChipRow::StyleChipRow(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setWidgetResizable(true);
     setFixedHeight(StyleCell::chipHeight);
-    m_layout->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(spacing);
     m_layout->addStretch();
     setWidget(m_content);
@@ -49,7 +49,7 @@ void StyleChipRow::setStyles(const std::vector<ImageStyle>& styles) {
     showFocusRing();
     if (StyleCell* selected = cell(selectedIndex())) {
         m_content->adjustSize();
-        ensureWidgetVisible(selected, sideMargin, 0);
+        ensureWidgetVisible(selected, spacing, 0);
     }
 }
 

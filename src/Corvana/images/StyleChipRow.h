@@ -22,7 +22,6 @@ class StyleChipRow : public QScrollArea {
 
 public:
     static constexpr int spacing = 8;
-    static constexpr int sideMargin = 16;
 
     explicit StyleChipRow(QWidget* parent = nullptr);
 
