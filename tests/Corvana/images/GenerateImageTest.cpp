@@ -39,7 +39,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <string_view>
 
 namespace {
 
@@ -592,24 +591,30 @@ TEST_F(GenerateImageScreenTest, EveryFailureStopsTheRunAndAlertsAsItShould) {
     ScriptedBackend::Response dropped;
     dropped.dropConnection = true;
     backend().on("/not-a-picture", ScriptedBackend::json("<html>Gone</html>", "404 Not Found"));
+    enum class Alert { none, anyMessage, message };
     struct Case {
         const char* name;
         ScriptedBackend::Response answer;
-        std::optional<QString> message; // none: no alert
+        Alert alert;
+        QString message;
     };
+    const QString notLoaded = QStringLiteral("Failed to load generated image");
     const Case cases[] = {
-        {"transport error", dropped, std::nullopt /* any description */},
+        {"transport error", dropped, Alert::anyMessage, {}},
         {"backend error",
          ScriptedBackend::json(R"({"data": [], "error": {"message": "Rate limit reached"}})"),
-         QStringLiteral("Rate limit reached")},
+         Alert::message, QStringLiteral("Rate limit reached")},
         {"other shape", ScriptedBackend::json(R"({"data": [{"revised_prompt": "x"}]})"),
-         QStringLiteral("Failed to generate image")},
+         Alert::message, QStringLiteral("Failed to generate image")},
         {"download is not a picture",
-         pictureURLAnswer(backend().baseURL() + QStringLiteral("/not-a-picture")),
-         QStringLiteral("Failed to load generated image")},
+         pictureURLAnswer(backend().baseURL() + QStringLiteral("/not-a-picture")), Alert::message,
+         notLoaded},
         {"URL of another scheme", pictureURLAnswer(QStringLiteral("file:///etc/hostname")),
-         QStringLiteral("Failed to load generated image")},
-        {"URL that does not parse", pictureURLAnswer(QStringLiteral("http://exa mple/p.png")), {}},
+         Alert::message, notLoaded},
+        {"URL that does not parse",
+         pictureURLAnswer(QStringLiteral("http://exa mple/p.png")),
+         Alert::none,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -619,18 +624,17 @@ TEST_F(GenerateImageScreenTest, EveryFailureStopsTheRunAndAlertsAsItShould) {
         screen->generateButtonTapped();
         ASSERT_TRUE(screen->isGenerating());
         ASSERT_TRUE(waitUntil([this] { return runFinished(); }));
+        ASSERT_TRUE(drainEvents());
         EXPECT_TRUE(screen->generateButton()->isEnabled());
         EXPECT_FALSE(screen->pictureView()->picture());
-        const bool parseFailure = std::string_view(c.name) == "URL that does not parse";
-        if (parseFailure) {
-            ASSERT_TRUE(drainEvents());
+        if (c.alert == Alert::none) {
             EXPECT_FALSE(alert());
             continue;
         }
         ASSERT_TRUE(alert());
         EXPECT_EQ(alert()->alertTitle(), QStringLiteral("Error"));
-        if (c.message)
-            EXPECT_EQ(alert()->message(), *c.message);
+        if (c.alert == Alert::message)
+            EXPECT_EQ(alert()->message(), c.message);
         else
             EXPECT_FALSE(alert()->message().isEmpty());
         ASSERT_EQ(alert()->actions().size(), 1);
