@@ -521,6 +521,7 @@ TEST_F(GenerateImageScreenTest, GeneratesShowsAndRecordsThePicture) {
     backend().on("/picture.png", ScriptedBackend::Response{"200 OK", "image/png", {png(picture)}});
     backend().on(generatePath,
                  pictureURLAnswer(backend().baseURL() + QStringLiteral("/picture.png")));
+    const std::size_t downloadsBefore = backend().requestsTo("/picture.png").size();
     open();
     QTest::mouseClick(screen->styleRow()->cell(1), Qt::LeftButton); // Anime
     type(QStringLiteral("  a lighthouse at dusk\n"));
@@ -560,10 +561,10 @@ TEST_F(GenerateImageScreenTest, GeneratesShowsAndRecordsThePicture) {
     EXPECT_EQ(lastPromptSent(),
               QStringLiteral("Generate as anime style art: a lighthouse at dusk"));
     const auto downloads = backend().requestsTo("/picture.png");
-    ASSERT_EQ(downloads.size(), 1u);
-    EXPECT_EQ(downloads.front().method, "GET");
-    EXPECT_FALSE(downloads.front().headers.contains("authorization"));
-    EXPECT_TRUE(downloads.front().body.isEmpty());
+    ASSERT_EQ(downloads.size(), downloadsBefore + 1);
+    EXPECT_EQ(downloads.back().method, "GET");
+    EXPECT_FALSE(downloads.back().headers.contains("authorization"));
+    EXPECT_TRUE(downloads.back().body.isEmpty());
 
     EXPECT_FALSE(alert());
     ASSERT_TRUE(screen->pictureView()->picture());
