@@ -1232,5 +1232,149 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <source>Paste Picture</source>
         <translation>Bild einfügen</translation>
     </message>
+    <message>
+        <source>Your generated image will appear here</source>
+        <translation>Hier erscheint dein erzeugtes Bild</translation>
+    </message>
+    <message>
+        <source>Generate Image</source>
+        <translation>Bild erzeugen</translation>
+    </message>
+    <message>
+        <source>Enter your image description here...</source>
+        <translation>Beschreibe hier dein Bild...</translation>
+    </message>
+    <message>
+        <source>Mixing colors...</source>
+        <translation>Farben werden gemischt...</translation>
+    </message>
+    <message>
+        <source>Crafting details...</source>
+        <translation>Details werden ausgearbeitet...</translation>
+    </message>
+    <message>
+        <source>Adding finishing touches...</source>
+        <translation>Der letzte Schliff...</translation>
+    </message>
+    <message>
+        <source>Bringing ideas to life...</source>
+        <translation>Ideen werden lebendig...</translation>
+    </message>
+    <message>
+        <source>Creating magic...</source>
+        <translation>Magie entsteht...</translation>
+    </message>
+    <message>
+        <source>Applying artistic style...</source>
+        <translation>Der Stil wird aufgetragen...</translation>
+    </message>
+    <message>
+        <source>Blending imagination...</source>
+        <translation>Fantasie wird verwoben...</translation>
+    </message>
+    <message>
+        <source>Failed to generate image</source>
+        <translation>Das Bild konnte nicht erzeugt werden</translation>
+    </message>
+    <message>
+        <source>Generating art...</source>
+        <translation>Kunst entsteht...</translation>
+    </message>
+    <message>
+        <source>Describe image</source>
+        <translation>Bild beschreiben</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Please enter your image description here...</source>
+        <translation>Bitte beschreibe hier dein Bild...</translation>
+    </message>
+    <message>
+        <source>Failed to load generated image</source>
+        <translation>Das erzeugte Bild konnte nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>Anime</source>
+        <translation>Anime</translation>
+    </message>
+    <message>
+        <source>Oil Painting</source>
+        <translation>Ölgemälde</translation>
+    </message>
+    <message>
+        <source>Watercolor</source>
+        <translation>Aquarell</translation>
+    </message>
+    <message>
+        <source>Digital Art</source>
+        <translation>Digitale Kunst</translation>
+    </message>
+    <message>
+        <source>Pencil Sketch</source>
+        <translation>Bleistiftskizze</translation>
+    </message>
+    <message>
+        <source>3D Render</source>
+        <translation>3D-Rendering</translation>
+    </message>
+    <message>
+        <source>Pixel Art</source>
+        <translation>Pixel-Art</translation>
+    </message>
+    <message>
+        <source>Comic</source>
+        <translation>Comic</translation>
+    </message>
+    <message>
+        <source>Pop Art</source>
+        <translation>Pop-Art</translation>
+    </message>
+    <message>
+        <source>Minimalist</source>
+        <translation>Minimalistisch</translation>
+    </message>
+    <message>
+        <source>Cyberpunk</source>
+        <translation>Cyberpunk</translation>
+    </message>
+    <message>
+        <source>Steampunk</source>
+        <translation>Steampunk</translation>
+    </message>
+    <message>
+        <source>Fantasy</source>
+        <translation>Fantasy</translation>
+    </message>
+    <message>
+        <source>Gothic</source>
+        <translation>Gotisch</translation>
+    </message>
+    <message>
+        <source>Impressionist</source>
+        <translation>Impressionistisch</translation>
+    </message>
+    <message>
+        <source>Abstract</source>
+        <translation>Abstrakt</translation>
+    </message>
+    <message>
+        <source>Retro</source>
+        <translation>Retro</translation>
+    </message>
+    <message>
+        <source>Neon</source>
+        <translation>Neon</translation>
+    </message>
+    <message>
+        <source>Vaporwave</source>
+        <translation>Vaporwave</translation>
+    </message>
 </context>
 </TS>

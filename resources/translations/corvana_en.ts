@@ -1232,5 +1232,149 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>Paste Picture</source>
         <translation>Paste Picture</translation>
     </message>
+    <message>
+        <source>Your generated image will appear here</source>
+        <translation>Your generated image will appear here</translation>
+    </message>
+    <message>
+        <source>Generate Image</source>
+        <translation>Generate Image</translation>
+    </message>
+    <message>
+        <source>Enter your image description here...</source>
+        <translation>Enter your image description here...</translation>
+    </message>
+    <message>
+        <source>Mixing colors...</source>
+        <translation>Mixing colors...</translation>
+    </message>
+    <message>
+        <source>Crafting details...</source>
+        <translation>Crafting details...</translation>
+    </message>
+    <message>
+        <source>Adding finishing touches...</source>
+        <translation>Adding finishing touches...</translation>
+    </message>
+    <message>
+        <source>Bringing ideas to life...</source>
+        <translation>Bringing ideas to life...</translation>
+    </message>
+    <message>
+        <source>Creating magic...</source>
+        <translation>Creating magic...</translation>
+    </message>
+    <message>
+        <source>Applying artistic style...</source>
+        <translation>Applying artistic style...</translation>
+    </message>
+    <message>
+        <source>Blending imagination...</source>
+        <translation>Blending imagination...</translation>
+    </message>
+    <message>
+        <source>Failed to generate image</source>
+        <translation>Failed to generate image</translation>
+    </message>
+    <message>
+        <source>Generating art...</source>
+        <translation>Generating art...</translation>
+    </message>
+    <message>
+        <source>Describe image</source>
+        <translation>Describe image</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>Please enter your image description here...</source>
+        <translation>Please enter your image description here...</translation>
+    </message>
+    <message>
+        <source>Failed to load generated image</source>
+        <translation>Failed to load generated image</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>Anime</source>
+        <translation>Anime</translation>
+    </message>
+    <message>
+        <source>Oil Painting</source>
+        <translation>Oil Painting</translation>
+    </message>
+    <message>
+        <source>Watercolor</source>
+        <translation>Watercolor</translation>
+    </message>
+    <message>
+        <source>Digital Art</source>
+        <translation>Digital Art</translation>
+    </message>
+    <message>
+        <source>Pencil Sketch</source>
+        <translation>Pencil Sketch</translation>
+    </message>
+    <message>
+        <source>3D Render</source>
+        <translation>3D Render</translation>
+    </message>
+    <message>
+        <source>Pixel Art</source>
+        <translation>Pixel Art</translation>
+    </message>
+    <message>
+        <source>Comic</source>
+        <translation>Comic</translation>
+    </message>
+    <message>
+        <source>Pop Art</source>
+        <translation>Pop Art</translation>
+    </message>
+    <message>
+        <source>Minimalist</source>
+        <translation>Minimalist</translation>
+    </message>
+    <message>
+        <source>Cyberpunk</source>
+        <translation>Cyberpunk</translation>
+    </message>
+    <message>
+        <source>Steampunk</source>
+        <translation>Steampunk</translation>
+    </message>
+    <message>
+        <source>Fantasy</source>
+        <translation>Fantasy</translation>
+    </message>
+    <message>
+        <source>Gothic</source>
+        <translation>Gothic</translation>
+    </message>
+    <message>
+        <source>Impressionist</source>
+        <translation>Impressionist</translation>
+    </message>
+    <message>
+        <source>Abstract</source>
+        <translation>Abstract</translation>
+    </message>
+    <message>
+        <source>Retro</source>
+        <translation>Retro</translation>
+    </message>
+    <message>
+        <source>Neon</source>
+        <translation>Neon</translation>
+    </message>
+    <message>
+        <source>Vaporwave</source>
+        <translation>Vaporwave</translation>
+    </message>
 </context>
 </TS>
