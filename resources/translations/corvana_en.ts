@@ -1140,5 +1140,93 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>Voices can be chosen once reading aloud is available.</source>
         <translation>Voices can be chosen once reading aloud is available.</translation>
     </message>
+    <message>
+        <source>What can you tell me about this image?</source>
+        <translation>What can you tell me about this image?</translation>
+    </message>
+    <message>
+        <source>What plant is this? Please provide details about its characteristics and care requirements.</source>
+        <translation>What plant is this? Please provide details about its characteristics and care requirements.</translation>
+    </message>
+    <message>
+        <source>What type of rock or mineral is this? Please describe its characteristics and formation.</source>
+        <translation>What type of rock or mineral is this? Please describe its characteristics and formation.</translation>
+    </message>
+    <message>
+        <source>What insect is this? Please provide details about its characteristics and behavior.</source>
+        <translation>What insect is this? Please provide details about its characteristics and behavior.</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Style:</translation>
+    </message>
+    <message>
+        <source>Prompt:</source>
+        <translation>Prompt:</translation>
+    </message>
+    <message>
+        <source>Response:</source>
+        <translation>Response:</translation>
+    </message>
+    <message>
+        <source>Reanalyze</source>
+        <translation>Reanalyze</translation>
+    </message>
+    <message>
+        <source>Generated Images</source>
+        <translation>Generated Images</translation>
+    </message>
+    <message>
+        <source>Analyzed Images</source>
+        <translation>Analyzed Images</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Clear History</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete all history items?</source>
+        <translation>Are you sure you want to delete all history items?</translation>
+    </message>
+    <message>
+        <source>Generate Image</source>
+        <translation>Generate Image</translation>
+    </message>
+    <message>
+        <source>Ask about image</source>
+        <translation>Ask about image</translation>
+    </message>
+    <message>
+        <source>What plant is that?</source>
+        <translation>What plant is that?</translation>
+    </message>
+    <message>
+        <source>What rock is that?</source>
+        <translation>What rock is that?</translation>
+    </message>
+    <message>
+        <source>What insect is that?</source>
+        <translation>What insect is that?</translation>
+    </message>
+    <message>
+        <source>Image AI</source>
+        <translation>Image AI</translation>
+    </message>
 </context>
 </TS>
