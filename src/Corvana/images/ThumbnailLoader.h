@@ -26,7 +26,8 @@ class ThumbnailLoader : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr qsizetype defaultCacheBytes = 16 * 1024 * 1024;
+    // About three screens of rows on a tall window at twice the pixel density.
+    static constexpr qsizetype defaultCacheBytes = 6 * 1024 * 1024;
 
     explicit ThumbnailLoader(QSize pixelSize, QObject* parent = nullptr);
     ~ThumbnailLoader() override;
