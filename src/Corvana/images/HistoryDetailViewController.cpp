@@ -8,6 +8,7 @@
 #include "platform/ui/SystemFont.h"
 #include "storage/HistoryManager.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -115,7 +116,10 @@ void HistoryDetailViewController::viewDidLoad() {
     m_scrollView = new QScrollArea(this);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
     m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setWidgetResizable(true);
+    // The column is sized here, to the viewport's width and its own height
+    // for that width (the scroll area's own sizing misjudges wrapped text).
+    m_scrollView->setWidgetResizable(false);
+    m_scrollView->viewport()->installEventFilter(this);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setMaximumWidth(maximumContentWidth);
@@ -175,10 +179,30 @@ void HistoryDetailViewController::viewDidLoad() {
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(content);
     m_scrollView->setWidget(centred);
+    fitContentToViewport();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scrollView);
+}
+
+bool HistoryDetailViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (m_scrollView && watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
+        fitContentToViewport();
+    return ViewController::eventFilter(watched, event);
+}
+
+// The scroll bar is there exactly when the column is taller than the whole
+// screen: deciding at the full width keeps the bar from flickering.
+void HistoryDetailViewController::fitContentToViewport() {
+    QWidget* content = m_scrollView->widget();
+    const QSize full = m_scrollView->maximumViewportSize();
+    const bool overflows = content->heightForWidth(full.width()) > full.height();
+    m_scrollView->setVerticalScrollBarPolicy(overflows ? Qt::ScrollBarAlwaysOn
+                                                       : Qt::ScrollBarAlwaysOff);
+    const QSize viewport = m_scrollView->viewport()->size();
+    content->resize(viewport.width(),
+                    std::max(viewport.height(), content->heightForWidth(viewport.width())));
 }
 
 // Actions ----------------------------------------------------------------------

@@ -82,8 +82,11 @@ signals:
 
 protected:
     void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitContentToViewport();
+
     HistoryManager& m_history;
     const HistoryItem m_historyItem;
     bool m_hideActionButton = false;

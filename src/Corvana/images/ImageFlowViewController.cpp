@@ -3,6 +3,7 @@
 #include "images/GradientTile.h"
 #include "platform/Localizable.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -64,6 +65,8 @@ void ImageFlowViewController::viewDidLoad() {
         m_tiles.append(tile);
     }
     m_scrollArea->setWidget(m_content);
+    m_scrollArea->viewport()->installEventFilter(this);
+    m_scrollArea->setGeometry(rect());
     m_scrollArea->show();
     placeTiles();
 }
@@ -71,26 +74,41 @@ void ImageFlowViewController::viewDidLoad() {
 void ImageFlowViewController::resizeEvent(QResizeEvent* event) {
     ViewController::resizeEvent(event);
     if (isViewLoaded())
+        m_scrollArea->setGeometry(rect());
+}
+
+bool ImageFlowViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
         placeTiles();
+    return ViewController::eventFilter(watched, event);
+}
+
+ImageFlowViewController::TileGrid ImageFlowViewController::tileGrid(int viewportWidth) {
+    const int contentWidth = std::min(viewportWidth, maximumContentWidth);
+    const int tileWidth = std::max(1, (contentWidth - 2 * margin - spacing) / columns);
+    const int tileHeight = std::clamp(tileWidth * 4 / 5, minimumTileHeight, maximumTileHeight);
+    return {(viewportWidth - contentWidth) / 2 + margin, QSize(tileWidth, tileHeight),
+            2 * margin + rows * tileHeight + (rows - 1) * spacing};
 }
 
 // Two equal columns over the width (a centred column on wide windows); the
-// tiles are a little less tall than wide, within bounds.
+// tiles are a little less tall than wide, within bounds. The scroll bar is
+// there exactly when the tiles are taller than the whole screen.
 void ImageFlowViewController::placeTiles() {
-    m_scrollArea->setGeometry(rect());
+    const QSize full = m_scrollArea->maximumViewportSize();
+    m_scrollArea->setVerticalScrollBarPolicy(tileGrid(full.width()).height > full.height()
+                                                 ? Qt::ScrollBarAlwaysOn
+                                                 : Qt::ScrollBarAlwaysOff);
     const int viewportWidth = m_scrollArea->viewport()->width();
-    const int contentWidth = std::min(viewportWidth, maximumContentWidth);
-    const int left = (viewportWidth - contentWidth) / 2 + margin;
-    const int tileWidth = std::max(1, (contentWidth - 2 * margin - spacing) / columns);
-    const int tileHeight = std::clamp(tileWidth * 4 / 5, minimumTileHeight, maximumTileHeight);
+    const TileGrid grid = tileGrid(viewportWidth);
     for (int index = 0; index < m_tiles.size(); ++index) {
         const int row = index / columns;
         const int column = index % columns;
-        m_tiles.at(index)->setGeometry(left + column * (tileWidth + spacing),
-                                       margin + row * (tileHeight + spacing), tileWidth,
-                                       tileHeight);
+        m_tiles.at(index)->setGeometry(grid.left + column * (grid.tile.width() + spacing),
+                                       margin + row * (grid.tile.height() + spacing),
+                                       grid.tile.width(), grid.tile.height());
     }
-    m_content->resize(viewportWidth, 2 * margin + rows * tileHeight + (rows - 1) * spacing);
+    m_content->resize(viewportWidth, grid.height);
 }
 
 // Actions ----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSize>
 
 #include <optional>
 
@@ -62,8 +63,16 @@ signals:
 protected:
     void viewDidLoad() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct TileGrid {
+        int left = 0;
+        QSize tile;
+        int height = 0; // of all three rows with their margins
+    };
+    static TileGrid tileGrid(int viewportWidth);
+
     void startAnalysis(AnalysisType type);
     void placeTiles();
 
