@@ -43,9 +43,6 @@ HistoryViewController::HistoryViewController(HistoryManager& history, QWidget* p
             &HistoryViewController::showThumbnail);
 }
 
-// The loader (a child) waits for its workers before the list's cells go.
-HistoryViewController::~HistoryViewController() = default;
-
 // Widgets ----------------------------------------------------------------------
 
 CollectionView* HistoryViewController::collectionView() {
@@ -127,9 +124,8 @@ void HistoryViewController::reloadData() {
         for (const HistoryItem& item : *section)
             rows.append(item.id);
     }
+    // An entry never changes under its id: rows that stay keep their cells.
     collectionView()->apply(rows, false);
-    // Rows keep their cells across a reload: their entries are shown again.
-    collectionView()->reconfigureItems(rows);
 }
 
 CollectionViewCell* HistoryViewController::configuredCell(CollectionView& list, int row) {

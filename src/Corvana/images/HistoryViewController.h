@@ -40,7 +40,6 @@ public:
     static constexpr int maximumContentWidth = 720;
 
     explicit HistoryViewController(HistoryManager& history, QWidget* parent = nullptr);
-    ~HistoryViewController() override;
 
     const std::vector<HistoryItem>& generatedItems() const { return m_generatedItems; }
     const std::vector<HistoryItem>& analyzedItems() const { return m_analyzedItems; }
