@@ -59,10 +59,6 @@ private:
     QWidget* m_cornerButton = nullptr;
 };
 
-QString escapedPlainText(const QString& text) {
-    return text.toHtmlEscaped();
-}
-
 } // namespace
 
 HistoryDetailViewController::HistoryDetailViewController(HistoryManager& history, HistoryItem item,
@@ -96,7 +92,7 @@ QString HistoryDetailViewController::richText(const QList<TextPart>& parts) {
     QString html = QStringLiteral("<div style=\"white-space: pre-wrap;\">");
     for (const TextPart& part : parts) {
         html += QStringLiteral("<b>%1</b> %2")
-                    .arg(escapedPlainText(part.label), escapedPlainText(part.value));
+                    .arg(part.label.toHtmlEscaped(), part.value.toHtmlEscaped());
         if (part.lineFeed)
             html += QLatin1Char('\n');
     }
