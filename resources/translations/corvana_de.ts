@@ -1376,5 +1376,69 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <source>Vaporwave</source>
         <translation>Vaporwave</translation>
     </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Stil:</translation>
+    </message>
+    <message>
+        <source>Prompt:</source>
+        <translation>Prompt:</translation>
+    </message>
+    <message>
+        <source>Response:</source>
+        <translation>Antwort:</translation>
+    </message>
+    <message>
+        <source>Reanalyze</source>
+        <translation>Erneut analysieren</translation>
+    </message>
+    <message>
+        <source>Generated Images</source>
+        <translation>Erstellte Bilder</translation>
+    </message>
+    <message>
+        <source>Analyzed Images</source>
+        <translation>Analysierte Bilder</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Alle löschen</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Verlauf löschen</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete all history items?</source>
+        <translation>Möchtest du wirklich alle Einträge des Verlaufs löschen?</translation>
+    </message>
+    <message>
+        <source>Ask about image</source>
+        <translation>Frage zum Bild</translation>
+    </message>
+    <message>
+        <source>What plant is that?</source>
+        <translation>Welche Pflanze ist das?</translation>
+    </message>
+    <message>
+        <source>What rock is that?</source>
+        <translation>Welches Gestein ist das?</translation>
+    </message>
+    <message>
+        <source>What insect is that?</source>
+        <translation>Welches Insekt ist das?</translation>
+    </message>
+    <message>
+        <source>Image AI</source>
+        <translation>Bild-KI</translation>
+    </message>
 </context>
 </TS>

@@ -1376,5 +1376,69 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>Vaporwave</source>
         <translation>Vaporwave</translation>
     </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Style:</translation>
+    </message>
+    <message>
+        <source>Prompt:</source>
+        <translation>Prompt:</translation>
+    </message>
+    <message>
+        <source>Response:</source>
+        <translation>Response:</translation>
+    </message>
+    <message>
+        <source>Reanalyze</source>
+        <translation>Reanalyze</translation>
+    </message>
+    <message>
+        <source>Generated Images</source>
+        <translation>Generated Images</translation>
+    </message>
+    <message>
+        <source>Analyzed Images</source>
+        <translation>Analyzed Images</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Clear History</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete all history items?</source>
+        <translation>Are you sure you want to delete all history items?</translation>
+    </message>
+    <message>
+        <source>Ask about image</source>
+        <translation>Ask about image</translation>
+    </message>
+    <message>
+        <source>What plant is that?</source>
+        <translation>What plant is that?</translation>
+    </message>
+    <message>
+        <source>What rock is that?</source>
+        <translation>What rock is that?</translation>
+    </message>
+    <message>
+        <source>What insect is that?</source>
+        <translation>What insect is that?</translation>
+    </message>
+    <message>
+        <source>Image AI</source>
+        <translation>Image AI</translation>
+    </message>
 </context>
 </TS>

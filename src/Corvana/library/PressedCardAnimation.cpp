@@ -40,8 +40,14 @@ private:
 } // namespace
 
 PressedCardAnimation::PressedCardAnimation(QWidget* card)
+    : PressedCardAnimation(card, pressedOpacity, durationMilliseconds) {}
+
+PressedCardAnimation::PressedCardAnimation(QWidget* card, qreal opacityWhenPressed,
+                                           int milliseconds)
     : QObject(card)
     , m_card(card)
+    , m_pressedOpacity(opacityWhenPressed)
+    , m_durationMilliseconds(milliseconds)
     , m_animation(new QVariantAnimation(this)) {
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this,
@@ -69,7 +75,7 @@ void PressedCardAnimation::reset() {
 }
 
 qreal PressedCardAnimation::opacity() const {
-    return 1.0 - (1.0 - pressedOpacity) * m_progress;
+    return 1.0 - (1.0 - m_pressedOpacity) * m_progress;
 }
 
 qreal PressedCardAnimation::scale() const {
@@ -84,7 +90,7 @@ void PressedCardAnimation::animateTo(qreal target) {
         return;
     m_animation->setStartValue(m_progress);
     m_animation->setEndValue(target);
-    m_animation->setDuration(std::max(1, qRound(durationMilliseconds * distance)));
+    m_animation->setDuration(std::max(1, qRound(m_durationMilliseconds * distance)));
     m_animation->start();
 }
 

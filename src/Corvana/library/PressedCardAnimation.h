@@ -1,8 +1,9 @@
 #pragma once
 
 // PressedCardAnimation: the pressed look of a card. While pressed, the card
-// fades to 70 % opacity and shrinks to 98 % around its centre, animated over
-// 0.1 s, and goes back the same way when released. The owner says when the
+// fades (to 70 % opacity unless told otherwise) and shrinks to 98 % around
+// its centre, animated (over 0.1 s unless told otherwise), and goes back the
+// same way when released. The owner says when the
 // card is pressed (setPressed), e.g. from CollectionViewCell::highlightChanged()
 // or from its own mouse handling.
 //
@@ -27,6 +28,9 @@ public:
 
     // Belongs to the card.
     explicit PressedCardAnimation(QWidget* card);
+    // A look of its own: the opacity when fully pressed and the time of a
+    // whole press (the image hub's tiles fade less, more slowly).
+    PressedCardAnimation(QWidget* card, qreal opacityWhenPressed, int milliseconds);
 
     bool isPressed() const { return m_pressed; }
     void setPressed(bool pressed);
@@ -47,6 +51,8 @@ private:
     void apply(qreal progress);
 
     QWidget* m_card;
+    qreal m_pressedOpacity;
+    int m_durationMilliseconds;
     QVariantAnimation* m_animation;
     QPointer<QGraphicsEffect> m_effect;
     bool m_pressed = false;

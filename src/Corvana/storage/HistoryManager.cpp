@@ -106,6 +106,10 @@ std::optional<QImage> HistoryManager::loadImage(const QString& fileName) {
     return image;
 }
 
+std::optional<QString> HistoryManager::imagePath(const QString& fileName) const {
+    return StoredFileName::pathInFolder(m_documentsDirectory, fileName);
+}
+
 void HistoryManager::deleteItem(const HistoryItem& item) {
     const std::optional<std::vector<HistoryItem>> stored = storedItems();
     std::vector<HistoryItem> items = stored.value_or(std::vector<HistoryItem>{});

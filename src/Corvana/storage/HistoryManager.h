@@ -36,6 +36,9 @@ public:
     // The picture of an entry, from the cache or its file; a picture that
     // cannot be read is not cached, so a later call tries the file again.
     std::optional<QImage> loadImage(const QString& fileName);
+    // Where an entry's picture file is, for readers that decode it elsewhere
+    // (the history's thumbnails); none for a name that is not a plain file name.
+    std::optional<QString> imagePath(const QString& fileName) const;
     // Removes every entry with the item's id, then the item's picture file.
     void deleteItem(const HistoryItem& item);
     // Removes the list and every ".jpg" file at the top of the documents directory.
