@@ -15,6 +15,16 @@
 #include "chat/ChatMessagesView.h"
 #include "chat/ProgrammaticChatViewController.h"
 #include "chat/UserMessageCell.h"
+#include "images/AnalysisType.h"
+#include "images/CameraViewController.h"
+#include "images/GenerateImageViewController.h"
+#include "images/GeneratedPictureView.h"
+#include "images/HistoryDetailViewController.h"
+#include "images/HistoryViewController.h"
+#include "images/ImageAnalysisViewController.h"
+#include "images/ImageFlowViewController.h"
+#include "images/StyleCell.h"
+#include "images/StyleChipRow.h"
 #include "library/ProgrammaticChatListViewController.h"
 #include "library/ProgrammaticFavoritesViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"
@@ -30,10 +40,13 @@
 #include "shell/MainWindow.h"
 #include "storage/ChatStore.h"
 #include "storage/ChatTitle.h"
+#include "storage/HistoryManager.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -493,6 +506,146 @@ TEST_F(EndToEndTest, AfterARestartTheChatIsListedAndContinues) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(json(requests[1]).value(QStringLiteral("previous_response_id")).toString(),
               storedChats().at(0).messages.at(0).openaiResponseId.value_or(QString()));
+}
+
+// The image studio, from the Images tab: its screens are pushed onto the
+// window's navigation stack.
+class ImageStudioEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        HistoryManager::shared().clearHistory();
+        showTab(AITabSelections::ImageFlow);
+    }
+
+    ImageFlowViewController* hub() const {
+        return qobject_cast<ImageFlowViewController*>(
+            tabs()->viewControllers().at(static_cast<int>(AITabSelections::ImageFlow)));
+    }
+
+    // The screen of that kind once it is on top of the navigation stack and shown.
+    template <typename Screen> Screen* shownScreen() const {
+        Screen* screen = nullptr;
+        waitUntil(
+            [&] {
+                screen = qobject_cast<Screen*>(window->navigationController()->topViewController());
+                return screen && screen->isVisible();
+            },
+            guard);
+        return screen;
+    }
+
+    template <typename Screen> Screen* pressTile(int index) const {
+        QTest::mouseClick(hub()->tiles().at(index), Qt::LeftButton);
+        return shownScreen<Screen>();
+    }
+
+    void backToHub() const {
+        window->navigationController()->popToRootViewController(false);
+        ASSERT_TRUE(waitUntil([this] { return hub()->isVisible(); }, guard));
+    }
+
+    // The history's row of the first entry of a section.
+    static int firstEntryRow(HistoryViewController* history, HistoryItemType type) {
+        for (int row = 0; row < history->collectionView()->rowCount(); ++row) {
+            if (const std::optional<HistoryItem> item = history->itemAt(row);
+                item && item->type == type)
+                return row;
+        }
+        return -1;
+    }
+
+    static QByteArray pngOf(const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+};
+
+TEST_F(ImageStudioEndToEndTest, AGeneratedPictureIsKeptWithItsStyleAndRegenerated) {
+    auto* generation = pressTile<GenerateImageViewController>(0);
+    ASSERT_NE(generation, nullptr);
+    QTest::mouseClick(generation->styleRow()->cell(1), Qt::LeftButton); // "Anime"
+    QTest::mouseClick(generation->descriptionField()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(generation->descriptionField(), text("a red fox in the snow"));
+    QTest::mouseClick(generation->generateButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [generation] {
+            return generation->pictureView()->picture() && !generation->isGenerating();
+        },
+        guard));
+
+    const std::vector<RecordingRelay::Request> requests =
+        relay->requestsTo("/api_generate_image.php");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(json(requests[0]).value(QStringLiteral("prompt")).toString(),
+              text("Generate as anime style art: a red fox in the snow"));
+    EXPECT_EQ(generation->presentedViewController(), nullptr) << "no alert";
+
+    backToHub();
+    auto* history = pressTile<HistoryViewController>(5);
+    ASSERT_NE(history, nullptr);
+    const int row = firstEntryRow(history, HistoryItemType::generated);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(history->itemAt(row)->style, text("Anime"));
+    EXPECT_EQ(history->itemAt(row)->prompt, text("a red fox in the snow"));
+    clickRow(history->collectionView(), row);
+    auto* detail = shownScreen<HistoryDetailViewController>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->combinedTextView()->text().contains(text("Anime")));
+    EXPECT_FALSE(detail->image().isNull());
+    ASSERT_NE(detail->actionButton(), nullptr);
+    EXPECT_EQ(detail->actionButton()->text(), text("Regenerate"));
+
+    QTest::mouseClick(detail->actionButton(), Qt::LeftButton);
+    auto* again = shownScreen<GenerateImageViewController>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, generation);
+    EXPECT_EQ(again->descriptionField()->toPlainText(), text("a red fox in the snow"));
+    EXPECT_EQ(again->styles().at(0).isSelected, true) << "the style is not carried over";
+}
+
+TEST_F(ImageStudioEndToEndTest, APlantIsAnalysedShownAndDeletedFromTheHistory) {
+    QTest::mouseClick(hub()->tiles().at(2), Qt::LeftButton); // "What plant is that?"
+    CameraViewController* camera = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            camera = qobject_cast<CameraViewController*>(hub()->presentedViewController());
+            return camera && camera->isVisible();
+        },
+        guard));
+    QImage leaf(640, 480, QImage::Format_RGB32);
+    leaf.fill(QColor(40, 140, 60));
+    camera->setLibraryPicker([bytes = pngOf(leaf)](QWidget*, auto done) { done(bytes); });
+    QTest::mouseClick(camera->libraryButton(), Qt::LeftButton);
+
+    auto* analysis = shownScreen<ImageAnalysisViewController>();
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(analysis->questionTextView()->toPlainText(), defaultQuestion(AnalysisType::plant));
+    QTest::mouseClick(analysis->analyzeButton(), Qt::LeftButton);
+    auto* detail = shownScreen<HistoryDetailViewController>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->actionButton(), nullptr) << "shown without its action button";
+    const QString shown = detail->combinedTextView()->text();
+    EXPECT_TRUE(shown.contains(text("What plant is this?"))) << shown.toStdString();
+    // The demo measures the picture it is sent: the photo prepared to 1024 px.
+    EXPECT_TRUE(shown.contains(text("1024 x 768"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(text("Do NOT use extra formatting")));
+
+    backToHub();
+    auto* history = pressTile<HistoryViewController>(5);
+    ASSERT_NE(history, nullptr);
+    const int row = firstEntryRow(history, HistoryItemType::analyzed);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(history->headerAt(row - 1), text("Analyzed Images"));
+    history->collectionView()->setFocus();
+    history->collectionView()->setSelectedRow(row);
+    QTest::keyClick(history->collectionView(), Qt::Key_Delete);
+    EXPECT_TRUE(HistoryManager::shared().getAnalyzedItems().empty());
+    EXPECT_EQ(firstEntryRow(history, HistoryItemType::analyzed), -1);
+    EXPECT_EQ(history->headerAt(row - 1), text("Analyzed Images")) << "the header stays";
 }
 
 } // namespace

@@ -22,10 +22,11 @@
 #include "security/PasscodeViewController.h"
 #include "settings/ProgrammaticSettingsViewController.h"
 #include "shared/GlobalSettings.h"
-#include "shell/PlaceholderViewController.h"
+#include "shell/ImageStudioRoutes.h"
 #include "siri/SiriViewController.h"
 #include "storage/ChatSearch.h"
 #include "storage/ChatStore.h"
+#include "storage/HistoryManager.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -166,12 +167,10 @@ void AITabBarViewController::createChildren() {
     connect(prompts, &ProgrammaticPromptsViewController::newChatRequested, this, start);
     connect(prompts, &ProgrammaticPromptsViewController::fillInRequested, this,
             &AITabBarViewController::openFillIn);
-    const TabItem images = tabItems().at(static_cast<std::size_t>(AITabSelections::ImageFlow));
+    auto* imageStudio = new ImageStudioRoutes(HistoryManager::shared(), this);
     auto* favorites = new ProgrammaticFavoritesViewController(m_store, this);
     connect(favorites, &ProgrammaticFavoritesViewController::openChatRequested, this, open);
-    m_viewControllers = {chats, prompts,
-                         new PlaceholderViewController(images.title, images.symbol, this),
-                         favorites};
+    m_viewControllers = {chats, prompts, imageStudio->makeHub(this), favorites};
     for (ViewController* child : std::as_const(m_viewControllers))
         child->hide();
 }

@@ -10,6 +10,7 @@
 #include "chat/ChatMessagesView.h"
 #include "chat/ProgrammaticChatViewController.h"
 #include "chat/RowFlash.h"
+#include "images/ImageFlowViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
 #include "library/ProgrammaticFavoritesViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"
@@ -25,7 +26,6 @@
 #include "shell/KeyboardShortcuts.h"
 #include "shell/KeyboardShortcutsViewController.h"
 #include "shell/MainWindow.h"
-#include "shell/PlaceholderViewController.h"
 #include "siri/SiriViewController.h"
 #include "storage/ChatStore.h"
 #include "storage/TextScale.h"
@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, FourTabsInTagOrderWithPromptsShownFirst) {
     const auto* prompts =
         qobject_cast<ProgrammaticPromptsViewController*>(tabs()->viewControllers().at(1));
     ASSERT_NE(prompts, nullptr);
-    EXPECT_NE(qobject_cast<PlaceholderViewController*>(tabs()->viewControllers().at(2)), nullptr);
+    EXPECT_NE(qobject_cast<ImageFlowViewController*>(tabs()->viewControllers().at(2)), nullptr);
     const auto* favorites =
         qobject_cast<ProgrammaticFavoritesViewController*>(tabs()->viewControllers().at(3));
     ASSERT_NE(favorites, nullptr);
