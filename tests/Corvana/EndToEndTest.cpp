@@ -19,6 +19,7 @@
 #include "images/CameraViewController.h"
 #include "images/GenerateImageViewController.h"
 #include "images/GeneratedPictureView.h"
+#include "images/GradientTile.h"
 #include "images/HistoryDetailViewController.h"
 #include "images/HistoryViewController.h"
 #include "images/ImageAnalysisViewController.h"

@@ -4,6 +4,7 @@
 #include "analytics/AnalyticsEvents.h"
 #include "chat/NavigationMenus.h"
 #include "chat/ProgrammaticChatViewController.h"
+#include "images/ImageFlowViewController.h"
 #include "library/ProgrammaticChatListViewController.h"
 #include "library/ProgrammaticFavoritesViewController.h"
 #include "library/ProgrammaticPromptsViewController.h"

@@ -46,6 +46,7 @@
 #include "tools/corvana-ask/AskPanel.h"
 #include "tools/screenshots/ChatWindow.h"
 #include "tools/screenshots/ConsentShots.h"
+#include "tools/screenshots/ImageStudioShots.h"
 #include "tools/screenshots/IntroShots.h"
 #include "tools/screenshots/ManualAnimationDriver.h"
 #include "tools/screenshots/PasscodeShots.h"
@@ -248,6 +249,7 @@ public:
         mainWindow(QStringLiteral("main-window"), QSize(pictureWidth, windowHeight));
         mainWindow(QStringLiteral("main-window-wide"), QSize(wideWindowWidth, wideWindowHeight));
         tabScreens();
+        imageStudioShots();
         wideScreens();
         siriScreens();
         answerCard(QStringLiteral("answer-card"),
@@ -464,6 +466,16 @@ private:
 
     // The prompt library as the window opens, the fill-in screen of one of its
     // entries with a subject typed, and the favourites of two chats.
+    void imageStudioShots() {
+        ChatStore store(DefaultsStore::standard(), AppPaths::documentsDirectory());
+        takeImageStudioShots({[this] { settle(); },
+                              [this](QWidget& widget, const QString& name) { save(widget, name); },
+                              [this](const QString& name, const QString& reason) {
+                                  fail(name, reason);
+                              }},
+                             store, QSize(pictureWidth, windowHeight));
+    }
+
     void tabScreens() {
         ChatStore store(DefaultsStore::standard(), AppPaths::documentsDirectory());
         addStarredChats(store);
