@@ -98,7 +98,7 @@ void NavigationBar::setTitle(const QString& title) {
 }
 
 void NavigationBar::setBackButton(bool visible, const QString& title) {
-    m_backButton->setText(title.isEmpty() ? Localizable::tr("Back") : title);
+    m_backTitle = title;
     m_backButton->setVisible(visible);
     layoutContents();
 }
@@ -139,6 +139,10 @@ void NavigationBar::layoutContents() {
 
     int left = sideMargin;
     if (m_backButton->isVisibleTo(this)) {
+        // A title that would be cut short gives way to "Back", as an empty one does.
+        m_backButton->setText(m_backTitle);
+        if (m_backTitle.isEmpty() || m_backButton->sizeHint().width() > width() / 3)
+            m_backButton->setText(Localizable::tr("Back"));
         const int backWidth = std::min(m_backButton->sizeHint().width(), width() / 3);
         centredAt(m_backButton, sideMargin, backWidth);
         left += backWidth;

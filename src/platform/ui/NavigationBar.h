@@ -45,6 +45,8 @@ private:
     void layoutContents();
 
     QString m_title;
+    // The title of the screen beneath, which the back button shows when it fits.
+    QString m_backTitle;
     QLabel* m_titleLabel;
     QToolButton* m_backButton;
     QList<QToolButton*> m_rightButtons;

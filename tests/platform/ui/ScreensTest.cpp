@@ -188,6 +188,20 @@ TEST_F(NavigationTest, RewritingTheStackKeepsTheRightTopAndBackTitle) {
 // A push followed at once by a rewrite of what lies beneath the new top (a
 // screen that hands over to the next one and leaves the stack): the slide goes
 // on and the screen taken out goes once it is over.
+// The back button shows the title of the screen beneath whole, or "Back"
+// when the title would have to be cut short.
+TEST_F(NavigationTest, ABackTitleThatWouldBeCutShortGivesWayToBack) {
+    root->setTitle(QStringLiteral("Analyze Image"));
+    navigation->pushViewController(screen("Details"), false);
+    for (const auto& [width, expected] : {std::pair{900, "Analyze Image"}, std::pair{240, "Back"},
+                                          std::pair{900, "Analyze Image"}}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 600);
+        ASSERT_TRUE(waitUntil([&] { return bar()->width() == width; }));
+        EXPECT_EQ(bar()->backButton()->text(), QString::fromLatin1(expected));
+    }
+}
+
 TEST_F(NavigationTest, RewritingBeneathATopStillSlidingInLetsTheSlideFinish) {
     QPointer<RecordingScreen> handOver = screen("B");
     navigation->pushViewController(handOver, false);
