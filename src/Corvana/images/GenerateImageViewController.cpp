@@ -15,7 +15,6 @@
 #include "storage/HistoryManager.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -98,7 +97,7 @@ void GenerateImageViewController::viewDidLoad() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scrollView);
 
-    m_loadingPanel = new LoadingPanel(Localizable::tr("Generating art..."), this);
+    m_loadingPanel = new LoadingPanel(Localizable::tr("Generating art..."), m_generateButton, this);
     m_loadingPanel->setObjectName(QStringLiteral("loadingPanel"));
 
     m_styleRow->setStyles(m_styles);
@@ -155,9 +154,6 @@ QWidget* GenerateImageViewController::makeContent() {
     m_generateButton->setStyleSheet(filledButtonStyle(buttonCornerRadius));
     m_generateButton->setToolTip(
         QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText));
-    m_generateButtonOpacity = new QGraphicsOpacityEffect(m_generateButton);
-    m_generateButtonOpacity->setOpacity(1.0);
-    m_generateButton->setGraphicsEffect(m_generateButtonOpacity);
     connect(m_generateButton, &QPushButton::clicked, this,
             &GenerateImageViewController::generateButtonTapped);
 
@@ -320,17 +316,11 @@ void GenerateImageViewController::shareButtonTapped() {
 
 void GenerateImageViewController::startLoading() {
     m_isGenerating = true;
-    m_generateButton->setEnabled(false);
-    m_generateButtonOpacity->setOpacity(disabledButtonOpacity);
     m_loadingPanel->start(loadingPhrases());
 }
 
 void GenerateImageViewController::stopLoading() {
-    m_loadingPanel->stop([this] {
-        m_isGenerating = false;
-        m_generateButton->setEnabled(true);
-        m_generateButtonOpacity->setOpacity(1.0);
-    });
+    m_loadingPanel->stop([this] { m_isGenerating = false; });
 }
 
 void GenerateImageViewController::showAlert(const QString& title, const QString& message) {

@@ -23,7 +23,6 @@
 class GeneratedPictureView;
 class HistoryManager;
 class LoadingPanel;
-class QGraphicsOpacityEffect;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -38,7 +37,6 @@ public:
     static constexpr int contentMargin = 16;
     static constexpr int descriptionFieldHeight = 120;
     static constexpr int generateButtonHeight = 50;
-    static constexpr qreal disabledButtonOpacity = 0.5;
 
     // What an answer of the generation request leads to.
     struct DownloadPicture {
@@ -115,6 +113,5 @@ private:
     QLabel* m_describeLabel = nullptr;
     QPlainTextEdit* m_descriptionField = nullptr;
     QPushButton* m_generateButton = nullptr;
-    QGraphicsOpacityEffect* m_generateButtonOpacity = nullptr;
     LoadingPanel* m_loadingPanel = nullptr;
 };

@@ -15,7 +15,6 @@
 
 #include <QClipboard>
 #include <QFocusEvent>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -104,7 +103,7 @@ void ImageAnalysisViewController::buildViews() {
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_scrollView->setWidget(buildContent());
 
-    m_loadingPanel = new LoadingPanel(Localizable::tr("Analyzing image..."), this);
+    m_loadingPanel = new LoadingPanel(Localizable::tr("Analyzing image..."), m_analyzeButton, this);
     m_loadingPanel->setObjectName(QStringLiteral("loadingPanel"));
 
     // Ctrl+V in the question pastes text there: the field takes the key first.
@@ -162,9 +161,6 @@ QWidget* ImageAnalysisViewController::buildContent() {
     m_analyzeButton->setStyleSheet(filledButtonStyle(12));
     m_analyzeButton->setFixedHeight(analyzeButtonHeight);
     m_analyzeButton->setCursor(Qt::PointingHandCursor);
-    m_analyzeButtonOpacity = new QGraphicsOpacityEffect(m_analyzeButton);
-    m_analyzeButtonOpacity->setOpacity(1.0);
-    m_analyzeButton->setGraphicsEffect(m_analyzeButtonOpacity);
     connect(m_analyzeButton, &QPushButton::clicked, this,
             &ImageAnalysisViewController::analyzeButtonTapped);
 
@@ -315,17 +311,11 @@ void ImageAnalysisViewController::showResult(const QString& answer) {
 
 void ImageAnalysisViewController::startLoading() {
     m_isAnalyzing = true;
-    m_analyzeButton->setEnabled(false);
-    m_analyzeButtonOpacity->setOpacity(disabledButtonOpacity);
     m_loadingPanel->start(loadingPhrases());
 }
 
 void ImageAnalysisViewController::stopLoading() {
-    m_loadingPanel->stop([this] {
-        m_isAnalyzing = false;
-        m_analyzeButton->setEnabled(true);
-        m_analyzeButtonOpacity->setOpacity(1.0);
-    });
+    m_loadingPanel->stop([this] { m_isAnalyzing = false; });
 }
 
 void ImageAnalysisViewController::showAlert(const QString& title, const QString& message) {

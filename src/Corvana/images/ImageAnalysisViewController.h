@@ -22,7 +22,6 @@
 class HistoryManager;
 class LoadingPanel;
 class PhotoAreaView;
-class QGraphicsOpacityEffect;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -38,7 +37,6 @@ public:
     static constexpr int retakeButtonSide = 44;
     static constexpr int questionHeight = 110;
     static constexpr int analyzeButtonHeight = 50;
-    static constexpr qreal disabledButtonOpacity = 0.5;
 
     ImageAnalysisViewController(HistoryManager& history, AnalysisType analysisType,
                                 std::optional<QImage> initialImage, QWidget* parent = nullptr);
@@ -124,6 +122,5 @@ private:
     QToolButton* m_retakeButton = nullptr;
     QPlainTextEdit* m_questionTextView = nullptr;
     QPushButton* m_analyzeButton = nullptr;
-    QGraphicsOpacityEffect* m_analyzeButtonOpacity = nullptr;
     LoadingPanel* m_loadingPanel = nullptr;
 };

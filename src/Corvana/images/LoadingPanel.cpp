@@ -3,6 +3,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/SystemFont.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,11 +16,15 @@ constexpr int cornerRadius = 16;
 constexpr int textMargin = 14;
 } // namespace
 
-LoadingPanel::LoadingPanel(QString initialText, QWidget* parent)
+LoadingPanel::LoadingPanel(QString initialText, QAbstractButton* button, QWidget* parent)
     : QWidget(parent)
     , m_text(std::move(initialText))
     , m_opacity(new QGraphicsOpacityEffect(this))
-    , m_spinner(new ActivityIndicatorView(Qt::white, spinnerDiameter, this)) {
+    , m_spinner(new ActivityIndicatorView(Qt::white, spinnerDiameter, this))
+    , m_button(button)
+    , m_buttonOpacity(new QGraphicsOpacityEffect(button)) {
+    button->setGraphicsEffect(m_buttonOpacity);
+    m_buttonOpacity->setOpacity(1.0);
     setFixedSize(panelSize);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_opacity->setOpacity(0.0);
@@ -42,6 +47,7 @@ LoadingPanel::LoadingPanel(QString initialText, QWidget* parent)
 }
 
 void LoadingPanel::start(QStringList phrases) {
+    setButtonEnabled(false);
     m_phrases = std::move(phrases);
     m_phraseCounter = 0;
     m_phraseTimer.start();
@@ -57,10 +63,18 @@ void LoadingPanel::stop(std::function<void()> finished) {
     fade(0.0, [this, finished = std::move(finished)] {
         hide();
         m_spinner->stopAnimating();
+        setButtonEnabled(true);
         if (finished) {
             finished();
         }
     });
+}
+
+void LoadingPanel::setButtonEnabled(bool enabled) {
+    if (!m_button)
+        return;
+    m_button->setEnabled(enabled);
+    m_buttonOpacity->setOpacity(enabled ? 1.0 : disabledButtonOpacity);
 }
 
 void LoadingPanel::advancePhrase() {
