@@ -288,7 +288,7 @@ std::optional<QImage> download(const QUrl& url) {
 TEST(PictureDownloadTest, FetchesPicturesOverHttpAndRefusesEverythingElse) {
     const QByteArray picture = png(testPicture());
     // A picture followed by bytes its decoder ignores: only the size differs.
-    const auto padded = [&picture](qint64 size) {
+    const auto padded = [&picture](qint64 size) -> QByteArray {
         return picture + QByteArray(size - picture.size(), '\0');
     };
     QTemporaryDir folder;
