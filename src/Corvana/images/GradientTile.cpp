@@ -1,7 +1,7 @@
 #include "images/GradientTile.h"
 
-#include "library/PressedCardAnimation.h"
 #include "platform/ui/ElidedText.h"
+#include "platform/ui/PressedCardAnimation.h"
 #include "platform/ui/Symbols.h"
 #include "platform/ui/SystemFont.h"
 

@@ -6,7 +6,7 @@
 // in blue below it. It slides open to a delete button like every
 // SwipeableCardCell. HistorySectionHeaderCell: a section's title row.
 
-#include "library/SwipeableCardCell.h"
+#include "platform/ui/SwipeableCardCell.h"
 #include "storage/HistoryItem.h"
 
 #include <QImage>

@@ -5,7 +5,7 @@
 // (at most three lines) beside it, a chevron at the trailing end. It slides
 // open to a delete button like every SwipeableCardCell.
 
-#include "library/SwipeableCardCell.h"
+#include "platform/ui/SwipeableCardCell.h"
 
 #include <QString>
 

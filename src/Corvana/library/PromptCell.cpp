@@ -1,8 +1,8 @@
 #include "library/PromptCell.h"
 
-#include "library/PressedCardAnimation.h"
 #include "platform/SystemColors.h"
 #include "platform/ui/ElidedText.h"
+#include "platform/ui/PressedCardAnimation.h"
 #include "platform/ui/Symbols.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "WaitUntil.h"
 #include "images/GradientTile.h"
 #include "images/ImageFlowViewController.h"
-#include "library/PressedCardAnimation.h"
+#include "platform/ui/PressedCardAnimation.h"
 #include "platform/ui/SystemFont.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The pressed look of a card, checked on what is drawn: faded and shrunk
 // around its centre while pressed, untouched at rest and while disabled.
 
-#include "library/PressedCardAnimation.h"
+#include "platform/ui/PressedCardAnimation.h"
 #include "WaitUntil.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "library/SwipeableCardCell.h"
+#include "platform/ui/SwipeableCardCell.h"
 
-#include "library/PressedCardAnimation.h"
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
+#include "platform/ui/PressedCardAnimation.h"
 #include "platform/ui/Symbols.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "library/PressedCardAnimation.h"
+#include "platform/ui/PressedCardAnimation.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>
