@@ -18,16 +18,6 @@ constexpr int thumbnailGap = 12;
 constexpr int styleGap = 4;
 constexpr qreal thumbnailCornerRadius = 8;
 
-QLabel* textLabel(QWidget* parent, const char* name, int pixelSize, QFont::Weight weight) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText); // the user's own text, never markup
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(systemFont(pixelSize, weight));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents); // input goes to the card
-    return label;
-}
-
 } // namespace
 
 // RoundedImageView -------------------------------------------------------------
@@ -62,9 +52,8 @@ void RoundedImageView::paintEvent(QPaintEvent*) {
 HistoryCell::HistoryCell(QWidget* parent)
     : SwipeableCardCell(parent)
     , m_thumbnailImageView(new RoundedImageView(thumbnailCornerRadius, containerView()))
-    , m_itemDescriptionLabel(
-          textLabel(containerView(), "itemDescriptionLabel", promptPixelSize, QFont::Normal))
-    , m_styleLabel(textLabel(containerView(), "styleLabel", stylePixelSize, QFont::Medium)) {
+    , m_itemDescriptionLabel(makeTextLabel("itemDescriptionLabel", promptPixelSize, QFont::Normal))
+    , m_styleLabel(makeTextLabel("styleLabel", stylePixelSize, QFont::Medium)) {
     m_thumbnailImageView->setObjectName(QStringLiteral("thumbnailImageView"));
     m_thumbnailImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_itemDescriptionLabel->setWordWrap(true);

@@ -24,15 +24,6 @@ constexpr int responsePixelSize = 14;
 constexpr int maximumRequestLines = 2;
 constexpr int maximumResponseLines = 3;
 
-QLabel* textLabel(QWidget* parent, const char* name, int pixelSize, QFont::Weight weight) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText); // the user's own text, never markup
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(systemFont(pixelSize, weight));
-    return label;
-}
-
 // The height a label needs for these lines, as the label itself measures them.
 int blockHeight(const QStringList& lines, const QFont& font) {
     return QFontMetrics(font)
@@ -46,15 +37,15 @@ int blockHeight(const QStringList& lines, const QFont& font) {
 FavoriteCell::FavoriteCell(QWidget* parent)
     : SwipeableCardCell(parent)
     , m_starIcon(new QLabel(containerView()))
-    , m_requestLabel(textLabel(containerView(), "requestLabel", requestPixelSize, QFont::DemiBold))
-    , m_responseLabel(textLabel(containerView(), "responseLabel", responsePixelSize, QFont::Normal))
+    , m_requestLabel(makeTextLabel("requestLabel", requestPixelSize, QFont::DemiBold))
+    , m_responseLabel(makeTextLabel("responseLabel", responsePixelSize, QFont::Normal))
     , m_chevronImageView(new QLabel(containerView())) {
     m_starIcon->setObjectName(QStringLiteral("starIcon"));
     m_starIcon->setPixmap(Symbols::pixmap(QStringLiteral("star.fill"), SystemColors::yellow(),
                                           QSize(starSize, starSize), qApp->devicePixelRatio()));
     m_chevronImageView->setObjectName(QStringLiteral("chevronImageView"));
-    // Input goes through the texts and symbols to the card.
-    for (QLabel* label : {m_starIcon, m_requestLabel, m_responseLabel, m_chevronImageView})
+    // Input goes through the symbols to the card.
+    for (QLabel* label : {m_starIcon, m_chevronImageView})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     applyCardColours();
 }

@@ -4,9 +4,11 @@
 #include "platform/SystemColors.h"
 #include "platform/ui/PressedCardAnimation.h"
 #include "platform/ui/Symbols.h"
+#include "platform/ui/SystemFont.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -389,4 +391,14 @@ void SwipeableCardCell::placeSwipeParts() {
 void SwipeableCardCell::applyColours() {
     static_cast<RoundedRectView*>(m_containerView)->setColour(secondaryBackground(palette()));
     static_cast<RoundedRectView*>(m_deleteBackgroundView)->setColour(SystemColors::red());
+}
+
+QLabel* SwipeableCardCell::makeTextLabel(const char* name, int pixelSize, QFont::Weight weight) {
+    auto* label = new QLabel(containerView());
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(systemFont(pixelSize, weight));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
 }

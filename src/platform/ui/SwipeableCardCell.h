@@ -13,12 +13,14 @@
 
 #include "platform/ui/CollectionViewCell.h"
 
+#include <QFont>
 #include <QList>
 #include <QPointF>
 
 #include <functional>
 
 class PressedCardAnimation;
+class QLabel;
 class QTimer;
 class QToolButton;
 class QVariantAnimation;
@@ -81,6 +83,9 @@ public:
     void setSelected(bool selected) override;
 
 protected:
+    // A label for the user's own text (plain, never markup) in the card's
+    // contents, top-left aligned; clicks go through it to the card.
+    QLabel* makeTextLabel(const char* name, int pixelSize, QFont::Weight weight);
     // Places the card's contents; the card spans the whole cell.
     virtual void layoutCard() {}
     // The palette changed: colours derived from it are to be set again.
