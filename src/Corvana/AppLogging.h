@@ -15,3 +15,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcChat)
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 // The app's analytics events (analytics/).
 Q_DECLARE_LOGGING_CATEGORY(lcAnalytics)
+// Reading aloud, voices and language detection (speech/).
+Q_DECLARE_LOGGING_CATEGORY(lcSpeech)
