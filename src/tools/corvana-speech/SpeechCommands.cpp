@@ -113,7 +113,7 @@ void deliverAudio(Run& run, const QString& outputFile, const QByteArray& audio,
     if (!created)
         return run.fail(QStringLiteral("the audio cannot be played: ") + created.error());
     player = std::move(*created);
-    QObject::connect(player.get(), &AudioPlayer::finished, [&run] { run.succeed(); });
+    QObject::connect(player.get(), &AudioPlayer::finishedPlaying, [&run] { run.succeed(); });
     QObject::connect(player.get(), &AudioPlayer::failed, [&run](const QString& reason) {
         run.fail(QStringLiteral("the audio cannot be played: ") + reason);
     });
