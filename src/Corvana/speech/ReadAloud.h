@@ -46,11 +46,21 @@ struct Services {
 VoiceChoice chooseVoice(const ListVoicesResponse& response,
                         const std::optional<QString>& voiceGender);
 
-// Reads text (already the plain form of the answer): detection, voices,
-// choice (the accepted voice goes into settings.voiceDetectorOverride), then
-// synthesis. onAudio runs on the main thread with the audio unless owner is
-// gone by then; every earlier step also ends quietly without its owner.
+// Called after a step's failure has been logged, with the logged line;
+// optional (the chat screen only logs).
+using FailureHandler = std::function<void(const QString& line)>;
+
+// Reads text (already the plain form of the answer): detection, then
+// speakInLanguage. onAudio runs on the main thread with the audio unless
+// owner is gone by then; every step also ends quietly without its owner.
 void start(const QString& text, const Services& services, QPointer<QObject> owner,
-           TextToSpeechRecognitionService::AudioCompletion onAudio);
+           TextToSpeechRecognitionService::AudioCompletion onAudio, FailureHandler onFailure = {});
+
+// The steps after detection: the voices of languageCode, the choice (the
+// accepted voice goes into settings.voiceDetectorOverride), the synthesis.
+void speakInLanguage(const QString& text, const QString& languageCode, const Services& services,
+                     QPointer<QObject> owner,
+                     TextToSpeechRecognitionService::AudioCompletion onAudio,
+                     FailureHandler onFailure = {});
 
 } // namespace ReadAloud
