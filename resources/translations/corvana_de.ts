@@ -1440,5 +1440,17 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <source>Image AI</source>
         <translation>Bild-KI</translation>
     </message>
+    <message>
+        <source>Tap to select, hold play button to preview</source>
+        <translation>Zum Auswählen tippen, zum Anhören die Wiedergabetaste halten</translation>
+    </message>
+    <message>
+        <source>Could not play voice sample. Please try again.</source>
+        <translation>Die Stimmprobe konnte nicht abgespielt werden. Bitte versuch es noch einmal.</translation>
+    </message>
+    <message>
+        <source>Play a sample</source>
+        <translation>Probe anhören</translation>
+    </message>
 </context>
 </TS>

@@ -1440,5 +1440,17 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>Image AI</source>
         <translation>Image AI</translation>
     </message>
+    <message>
+        <source>Tap to select, hold play button to preview</source>
+        <translation>Tap to select, hold play button to preview</translation>
+    </message>
+    <message>
+        <source>Could not play voice sample. Please try again.</source>
+        <translation>Could not play voice sample. Please try again.</translation>
+    </message>
+    <message>
+        <source>Play a sample</source>
+        <translation>Play a sample</translation>
+    </message>
 </context>
 </TS>

@@ -4,44 +4,15 @@
 
 #include "platform/audio/AudioPlayer.h"
 
+#include "SampleSounds.h"
 #include "WaitUntil.h"
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
-
 namespace {
-
-// A WAV file: a quarter of a second of a 440 Hz tone, 16-bit mono PCM.
-QByteArray toneWav() {
-    constexpr quint32 sampleRate = 22050;
-    constexpr quint32 samples = sampleRate / 4;
-    const auto u32 = [](quint32 value) {
-        QByteArray bytes(4, '\0');
-        qToLittleEndian(value, bytes.data());
-        return bytes;
-    };
-    const auto u16 = [](quint16 value) {
-        QByteArray bytes(2, '\0');
-        qToLittleEndian(value, bytes.data());
-        return bytes;
-    };
-    QByteArray pcm;
-    for (quint32 i = 0; i < samples; ++i) {
-        const double phase = 2 * std::numbers::pi * 440 * i / sampleRate;
-        pcm += u16(static_cast<quint16>(static_cast<qint16>(8000 * std::sin(phase))));
-    }
-    QByteArray wav = "RIFF" + u32(36 + pcm.size()) + "WAVE";
-    wav += "fmt " + u32(16) + u16(1) + u16(1) + u32(sampleRate) + u32(sampleRate * 2) + u16(2) +
-           u16(16);
-    wav += "data" + u32(pcm.size()) + pcm;
-    return wav;
-}
 
 // See fixtures/make_tone.py.
 QByteArray toneMp3() {
