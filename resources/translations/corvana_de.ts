@@ -1137,10 +1137,6 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <translation>Corvana kann in einer Datei in seinem Datenverzeichnis auf diesem Rechner festhalten, welche Bildschirme und Schaltflächen du verwendest. Es wird nichts verschickt. Du kannst die Datei jederzeit löschen.</translation>
     </message>
     <message>
-        <source>Voices can be chosen once reading aloud is available.</source>
-        <translation>Stimmen kannst du auswählen, sobald das Vorlesen verfügbar ist.</translation>
-    </message>
-    <message>
         <source>What can you tell me about this image?</source>
         <translation>Was kannst du mir über dieses Bild sagen?</translation>
     </message>

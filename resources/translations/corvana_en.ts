@@ -1137,10 +1137,6 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <translation>Corvana can note which screens and buttons you use, in a file in its data directory on this machine. Nothing is sent anywhere. You can delete the file at any time.</translation>
     </message>
     <message>
-        <source>Voices can be chosen once reading aloud is available.</source>
-        <translation>Voices can be chosen once reading aloud is available.</translation>
-    </message>
-    <message>
         <source>What can you tell me about this image?</source>
         <translation>What can you tell me about this image?</translation>
     </message>
