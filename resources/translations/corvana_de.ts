@@ -1448,5 +1448,9 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <source>Play a sample</source>
         <translation>Probe anhören</translation>
     </message>
+    <message>
+        <source>Stop Reading</source>
+        <translation>Vorlesen beenden</translation>
+    </message>
 </context>
 </TS>

@@ -1448,5 +1448,9 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <source>Play a sample</source>
         <translation>Play a sample</translation>
     </message>
+    <message>
+        <source>Stop Reading</source>
+        <translation>Stop Reading</translation>
+    </message>
 </context>
 </TS>
