@@ -108,7 +108,8 @@ void AssistantMessageCell::setSpeaking(bool speaking) {
 
 void AssistantMessageCell::updateSpeakButton() {
     m_speakButton->setSymbolName(m_isSpeaking ? QStringLiteral("stop.circle.fill")
-                                              : QStringLiteral("speaker.wave.2"));
+                                              : QStringLiteral("speaker.wave.2"),
+                                 m_isSpeaking ? SystemColors::blue() : QColor());
     m_speakButton->setToolTip(m_isSpeaking ? Localizable::tr("Stop Reading")
                                            : Localizable::tr("Read Aloud"));
     m_speakButton->setAccessibleName(m_speakButton->toolTip());
