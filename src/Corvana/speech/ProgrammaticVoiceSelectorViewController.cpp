@@ -199,7 +199,6 @@ void ProgrammaticVoiceSelectorViewController::buildViews() {
     // clang-format on
     m_subtitleLabel->setObjectName(QStringLiteral("subtitleLabel"));
     m_subtitleLabel->setFont(systemFont(subtitlePixelSize));
-    m_subtitleLabel->setWordWrap(true);
     QPalette secondary = m_subtitleLabel->palette();
     secondary.setColor(QPalette::WindowText, SystemColors::grey());
     m_subtitleLabel->setPalette(secondary);
@@ -243,13 +242,13 @@ void ProgrammaticVoiceSelectorViewController::buildViews() {
     titles->addWidget(m_headerLabel);
     titles->addWidget(m_subtitleLabel);
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(headerMargin, headerMargin, headerMargin, 0);
+    header->setContentsMargins(headerMargin, headerMargin, headerMargin, listGap);
     header->addLayout(titles, 1);
     header->addWidget(m_closeButton, 0, Qt::AlignTop);
     // The indicator turns in the middle of the list's area, over it.
     auto* layout = new QGridLayout(contentView());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setVerticalSpacing(listGap);
+    layout->setSpacing(0);
     layout->addLayout(header, 0, 0);
     layout->addWidget(m_collectionView, 1, 0);
     layout->addWidget(m_loadingIndicator, 1, 0, Qt::AlignCenter);
