@@ -70,6 +70,16 @@ std::optional<QString> regionFor(const QString& language, const QStringList& lan
     return territory;
 }
 
+// The tag a bare language is mostly spoken as ("fr" -> "fr-FR", "en" ->
+// "en-US"), which is what a detected language asks for; none for a code
+// with more than a language in it.
+QString mainTagOf(const QString& languageCode) {
+    if (languageCode.isEmpty() || languageCode.contains(QLatin1Char('-')))
+        return {};
+    const std::optional<QString> region = regionFor(languageCode, {});
+    return region ? inBcp47Case({languageCode, *region}) : QString();
+}
+
 } // namespace
 
 LocalVoices::LocalVoices(const QList<EspeakVoice>& espeakVoices, int sampleRate)
@@ -100,22 +110,31 @@ QString LocalVoices::languageTag(const EspeakVoice& voice) {
 
 ListVoicesResponse LocalVoices::voices(const QString& languageCode) const {
     const QString wanted = primaryLanguage(languageCode);
+    const QString mainTag = mainTagOf(languageCode);
+    const bool mainTagListed =
+        std::any_of(m_entries.begin(), m_entries.end(),
+                    [&](const Entry& entry) { return entry.tag == mainTag; });
     ListVoicesResponse response;
     for (const Entry& entry : m_entries) {
         if (!wanted.isEmpty() && !entry.primaryLanguages.contains(wanted))
             continue;
-        for (const Variant& variant : variants) {
+        if (mainTagListed && entry.tag != mainTag)
+            continue;
+        // Each gender's first variant last: a reading takes the last voice of
+        // the gender it wants, and that should be the plainest one.
+        for (auto variant = std::rbegin(variants); variant != std::rend(variants); ++variant) {
             Voice& voice = *response.add_voices();
             voice.add_language_codes(entry.tag.toStdString());
             const QString name = entry.tag + QLatin1String(LocalSpeechEngine::voiceNameMarker) +
-                                 QLatin1String(variant.suffix);
+                                 QLatin1String(variant->suffix);
             voice.set_name(name.toStdString());
-            voice.set_ssml_gender(variant.gender);
+            voice.set_ssml_gender(variant->gender);
             voice.set_natural_sample_rate_hertz(m_sampleRate);
         }
     }
-    std::sort(response.mutable_voices()->pointer_begin(), response.mutable_voices()->pointer_end(),
-              [](const Voice* a, const Voice* b) { return a->name() < b->name(); });
+    std::stable_sort(
+        response.mutable_voices()->pointer_begin(), response.mutable_voices()->pointer_end(),
+        [](const Voice* a, const Voice* b) { return a->language_codes(0) < b->language_codes(0); });
     return response;
 }
 

@@ -35,8 +35,11 @@ public:
 
     // The voices whose language has the primary language of languageCode (in
     // any case; a voice also counts for each further language espeak-ng names
-    // for it, so "zh" lists the Mandarin and Cantonese voices), sorted by
-    // name; all of them for an empty code.
+    // for it, so "zh" lists the Mandarin and Cantonese voices), by language
+    // tag; all of them for an empty code. A bare language ("fr", as detection
+    // gives it) lists only the voices of the tag it is mostly spoken as
+    // ("fr-FR") when there are such voices. Within a tag the variants come
+    // from the third to the first, female before male.
     ListVoicesResponse voices(const QString& languageCode) const;
 
     // The espeak-ng voice ("roa/fr+f1") of a local voice's name; none when

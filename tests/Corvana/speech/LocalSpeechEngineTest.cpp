@@ -145,7 +145,7 @@ double medianPitch(const Wav& wav) {
 
 TEST(LocalSpeechEngineTest, ListsTheVoicesOfALanguageInBothGenders) {
     LocalSpeechEngine engine;
-    const Result<ListVoicesResponse> french = listVoices(engine, QStringLiteral("fr"));
+    const Result<ListVoicesResponse> french = listVoices(engine, QStringLiteral("fr-CA"));
     ASSERT_TRUE(french) << french.error().toStdString();
 
     const QRegularExpression naming(QStringLiteral("^(fr-[A-Z]{2})-Local-([FM])[1-3]$"));
@@ -167,11 +167,15 @@ TEST(LocalSpeechEngineTest, ListsTheVoicesOfALanguageInBothGenders) {
     EXPECT_TRUE(names.contains(QStringLiteral("fr-FR-Local-F1")));
     EXPECT_TRUE(names.contains(QStringLiteral("fr-FR-Local-M1")));
     EXPECT_TRUE(tags.contains(QStringLiteral("fr-BE")));
-    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 
     const Result<ListVoicesResponse> anyCase = listVoices(engine, QStringLiteral("FR-ca"));
     ASSERT_TRUE(anyCase);
     EXPECT_EQ(anyCase->SerializeAsString(), french->SerializeAsString());
+    // The detected language alone: the voices of France only.
+    const Result<ListVoicesResponse> detected = listVoices(engine, QStringLiteral("fr"));
+    ASSERT_TRUE(detected);
+    for (const Voice& voice : detected->voices())
+        EXPECT_EQ(voice.language_codes(0), "fr-FR");
 }
 
 TEST(LocalSpeechEngineTest, ListsEveryLanguageWithoutALanguageCodeAndNoneForAnUnknownOne) {

@@ -48,7 +48,7 @@ QStringList namesOf(const ListVoicesResponse& response) {
 
 QStringList variantsOf(const QString& tag) {
     QStringList names;
-    for (const char* variant : {"F1", "F2", "F3", "M1", "M2", "M3"})
+    for (const char* variant : {"F3", "F2", "F1", "M3", "M2", "M1"})
         names << tag + QStringLiteral("-Local-") + QLatin1String(variant);
     return names;
 }
@@ -81,15 +81,18 @@ TEST(LocalVoicesTest, TagsAVoiceByItsFirstLanguageInBcp47CaseWithARegion) {
     }
 }
 
-TEST(LocalVoicesTest, ListsEveryVariantOfTheVoicesOfAPrimaryLanguageSortedByName) {
+// A reading takes the last voice of the gender it wants: each gender's first
+// variant comes last. A bare language (as detected) keeps to its main tag.
+TEST(LocalVoicesTest, ListsEveryVariantOfTheVoicesOfAPrimaryLanguageByTag) {
     const struct {
         const char* languageCode;
         QStringList names;
     } cases[] = {
-        {"fr", variantsOf(QStringLiteral("fr-BE")) + variantsOf(QStringLiteral("fr-FR"))},
+        {"fr", variantsOf(QStringLiteral("fr-FR"))},
+        {"de", variantsOf(QStringLiteral("de-DE"))},
         {"FR-ca", variantsOf(QStringLiteral("fr-BE")) + variantsOf(QStringLiteral("fr-FR"))},
         {"pt-BR", variantsOf(QStringLiteral("pt-PT"))},
-        // By a further language of the voices.
+        // By a further language of the voices; no voice of zh-CN itself.
         {"zh",
          variantsOf(QStringLiteral("cmn-Latn-pinyin")) + variantsOf(QStringLiteral("yue-HK"))},
         {"cmn-CN", variantsOf(QStringLiteral("cmn-Latn-pinyin"))},
