@@ -3,6 +3,7 @@
 #include "AppLogging.h"
 #include "platform/BuildSettings.h"
 #include "platform/Result.h"
+#include "speech/LocalSpeechEngine.h"
 #include "speech/TextToSpeechConnection.h"
 #include "storage/AppSettings.h"
 
@@ -90,6 +91,16 @@ void TextToSpeechRecognitionService::synthesizeSpeech(const QString& text, const
 
 void TextToSpeechRecognitionService::start(texttospeech::SynthesizeSpeechRequest request,
                                            const Form& form, AudioCompletion completion) {
+    if (m_apiKey.isEmpty()) {
+        client.reset();
+        call.reset();
+        LocalSpeechEngine::shared().synthesizeSpeech(
+            request, [form, completion = std::move(completion)](
+                         Result<texttospeech::SynthesizeSpeechResponse> outcome) {
+                form.deliver(outcome, completion);
+            });
+        return;
+    }
     client = TextToSpeechConnection::newClient(m_host);
     call = std::make_shared<Call>();
     call->request = std::move(request);

@@ -1,6 +1,7 @@
 #include "speech/TextToSpeechService.h"
 
 #include "platform/BuildSettings.h"
+#include "speech/LocalSpeechEngine.h"
 #include "speech/TextToSpeechConnection.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct ListVoicesCall {
 } // namespace
 
 TextToSpeechService::TextToSpeechService(QString key, const QString& host)
-    : service(TextToSpeechConnection::newClient(host))
+    : service(key.isEmpty() ? nullptr : TextToSpeechConnection::newClient(host))
     , apiKey(std::move(key)) {}
 
 TextToSpeechService::TextToSpeechService()
@@ -22,8 +23,20 @@ TextToSpeechService::TextToSpeechService()
                           BuildSettings::current().textToSpeechHost) {}
 
 void TextToSpeechService::listVoices(const QString& languageCode, ListVoicesCompletion completion) {
+    texttospeech::ListVoicesRequest request;
+    request.set_language_code(languageCode.toStdString());
+    if (!service) {
+        LocalSpeechEngine::shared().listVoices(
+            request, [completion = std::move(completion)](Result<ListVoicesResponse> response) {
+                if (response)
+                    completion(std::move(*response), std::nullopt);
+                else
+                    completion(std::nullopt, Failure{response.error()});
+            });
+        return;
+    }
     auto call = std::make_shared<ListVoicesCall>();
-    call->request.set_language_code(languageCode.toStdString());
+    call->request = std::move(request);
     TextToSpeechConnection::applyAuthHeaders(call->context, apiKey);
     service->async()->ListVoices(
         &call->context, &call->request, &call->response,

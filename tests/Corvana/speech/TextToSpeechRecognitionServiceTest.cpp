@@ -258,4 +258,16 @@ TEST_F(TextToSpeechRecognitionServiceTest, ALaterSynthesisDoesNotCancelAnEarlier
     EXPECT_TRUE(console.lines().isEmpty());
 }
 
+TEST_F(TextToSpeechRecognitionServiceTest, WithoutAKeyBothFormsAreSpokenOnThisMachine) {
+    TextToSpeechRecognitionService local(QString(), server.host(), settings);
+    for (const Form& form : forms()) {
+        SCOPED_TRACE(form.name);
+        const QByteArray audio =
+            synthesize([&](AudioCompletion c) { form.start(local, std::move(c)); });
+        EXPECT_TRUE(audio.startsWith("RIFF")) << audio.left(16).toHex().constData();
+    }
+    EXPECT_TRUE(server.synthesisCalls().empty());
+    EXPECT_TRUE(console.lines().isEmpty());
+}
+
 } // namespace

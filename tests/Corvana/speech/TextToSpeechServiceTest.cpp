@@ -3,6 +3,8 @@
 
 #include "speech/TextToSpeechService.h"
 
+#include "speech/LocalSpeechEngine.h"
+
 #include "FakeTextToSpeechServer.h"
 #include "WaitUntil.h"
 
@@ -147,6 +149,19 @@ TEST_F(TextToSpeechServiceTest, TheCallGoesOnWhenItsClientIsDropped) {
     EXPECT_FALSE(outcome->error);
     ASSERT_TRUE(outcome->response);
     EXPECT_EQ(outcome->response->voices_size(), 1);
+}
+
+TEST_F(TextToSpeechServiceTest, WithoutAKeyTheVoicesComeFromThisMachine) {
+    TextToSpeechService service(QString(), server.host());
+    const Outcome outcome = listVoices(service, QStringLiteral("fr"));
+    EXPECT_FALSE(outcome.error);
+    ASSERT_TRUE(outcome.response);
+    ASSERT_GT(outcome.response->voices_size(), 0);
+    for (const Voice& voice : outcome.response->voices()) {
+        SCOPED_TRACE(voice.name());
+        EXPECT_NE(voice.name().find(LocalSpeechEngine::voiceNameMarker), std::string::npos);
+    }
+    EXPECT_TRUE(server.listVoicesCalls().empty());
 }
 
 } // namespace
