@@ -43,6 +43,11 @@ public:
 
 private:
     struct Call;
+    struct Form;
+
+    // Starts request on a new client and call, which replace the previous ones.
+    void start(texttospeech::SynthesizeSpeechRequest request, const Form& form,
+               AudioCompletion completion);
 
     std::shared_ptr<texttospeech::TextToSpeech::Stub> client;
     std::shared_ptr<Call> call;
