@@ -22,13 +22,13 @@ struct TextToSpeechRecognitionService::Form {
     QString noAudioLine;
 
     void deliver(const Result<texttospeech::SynthesizeSpeechResponse>& outcome,
-                 const AudioCompletion& completion) const {
-        if (!outcome)
-            qCInfo(lcSpeech).noquote() << errorPrefix + outcome.error();
-        else if (outcome->audio_content().empty())
-            qCInfo(lcSpeech).noquote() << noAudioLine;
-        else
-            completion(QByteArray::fromStdString(outcome->audio_content()));
+                 const AudioCompletion& completion, const FailureHandler& failed) const {
+        if (outcome && !outcome->audio_content().empty())
+            return completion(QByteArray::fromStdString(outcome->audio_content()));
+        const QString line = outcome ? noAudioLine : errorPrefix + outcome.error();
+        qCInfo(lcSpeech).noquote() << line;
+        if (failed)
+            failed(line);
     }
 };
 
@@ -68,17 +68,19 @@ TextToSpeechRecognitionService& TextToSpeechRecognitionService::shared() {
 
 void TextToSpeechRecognitionService::synthesizeSpeech(const QString& text,
                                                       const QString& languageCode,
-                                                      AudioCompletion completion) {
+                                                      AudioCompletion completion,
+                                                      FailureHandler failed) {
     static const Form readingAloud{QString(), QStringLiteral("no audio data received")};
     texttospeech::SynthesizeSpeechRequest request = mp3Request(text, *m_settings);
     request.mutable_voice()->set_language_code(languageCode.toStdString());
     if (const std::optional<QString> name = readingVoiceName(*m_settings))
         request.mutable_voice()->set_name(name->toStdString());
-    start(std::move(request), readingAloud, std::move(completion));
+    start(std::move(request), readingAloud, std::move(completion), std::move(failed));
 }
 
 void TextToSpeechRecognitionService::synthesizeSpeech(const QString& text, const Voice& voice,
-                                                      AudioCompletion completion) {
+                                                      AudioCompletion completion,
+                                                      FailureHandler failed) {
     static const Form preview{QStringLiteral("TTS Error: "),
                               QStringLiteral("TTS: No audio data received")};
     texttospeech::SynthesizeSpeechRequest request = mp3Request(text, *m_settings);
@@ -86,18 +88,19 @@ void TextToSpeechRecognitionService::synthesizeSpeech(const QString& text, const
         voice.language_codes().empty() ? std::string() : voice.language_codes(0));
     request.mutable_voice()->set_name(voice.name());
     request.mutable_voice()->set_ssml_gender(voice.ssml_gender());
-    start(std::move(request), preview, std::move(completion));
+    start(std::move(request), preview, std::move(completion), std::move(failed));
 }
 
 void TextToSpeechRecognitionService::start(texttospeech::SynthesizeSpeechRequest request,
-                                           const Form& form, AudioCompletion completion) {
+                                           const Form& form, AudioCompletion completion,
+                                           FailureHandler failed) {
     if (m_apiKey.isEmpty()) {
         client.reset();
         call.reset();
         LocalSpeechEngine::shared().synthesizeSpeech(
-            request, [form, completion = std::move(completion)](
+            request, [form, completion = std::move(completion), failed = std::move(failed)](
                          Result<texttospeech::SynthesizeSpeechResponse> outcome) {
-                form.deliver(outcome, completion);
+                form.deliver(outcome, completion, failed);
             });
         return;
     }
@@ -107,15 +110,17 @@ void TextToSpeechRecognitionService::start(texttospeech::SynthesizeSpeechRequest
     TextToSpeechConnection::applyAuthHeaders(call->context, m_apiKey);
     client->async()->SynthesizeSpeech(
         &call->context, &call->request, &call->response,
-        [state = call, form,
-         completion = std::move(completion)](const grpc::Status& status) mutable {
+        [state = call, form, completion = std::move(completion),
+         failed = std::move(failed)](const grpc::Status& status) mutable {
             // The call is released on the main thread, not on gRPC's.
-            TextToSpeechConnection::onMainThread(
-                [state = std::move(state), form, completion = std::move(completion), status] {
-                    if (status.ok())
-                        form.deliver(state->response, completion);
-                    else
-                        form.deliver(Failure{TextToSpeechConnection::describe(status)}, completion);
-                });
+            TextToSpeechConnection::onMainThread([state = std::move(state), form,
+                                                  completion = std::move(completion),
+                                                  failed = std::move(failed), status] {
+                if (status.ok())
+                    form.deliver(state->response, completion, failed);
+                else
+                    form.deliver(Failure{TextToSpeechConnection::describe(status)}, completion,
+                                 failed);
+            });
         });
 }
