@@ -189,7 +189,7 @@ void printRow(const char* step, const std::vector<double>& service,
               const std::vector<double>& local) {
     const Percentiles s = percentiles(service);
     const Percentiles l = percentiles(local);
-    std::printf("| %-22s | %8.2f / %8.2f ms | %8.2f / %8.2f ms |\n", step, s.median, s.p90,
+    std::printf("| %-22s | %9.2f / %9.2f ms | %9.2f / %9.2f ms |\n", step, s.median, s.p90,
                 l.median, l.p90);
 }
 
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
     const ReadAloud::Services service{serviceDetector, serviceSynthesizer, settings, key,
                                       speechServer.host()};
 
-    LanguageDetector localDetector(QString(), QString());
+    LanguageDetector localDetector{QString(), QString()};
     TextToSpeechRecognitionService localSynthesizer(QString(), QString(), settings);
     const ReadAloud::Services local{localDetector, localSynthesizer, settings, QString(),
                                     QString()};
