@@ -3,6 +3,7 @@
 #include "AppLogging.h"
 #include "CommandLineOptions.h"
 #include "platform/AppPaths.h"
+#include "platform/ApplicationIdentifier.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataDirectoryLock.h"
 #include "platform/DefaultsStore.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     Logging::install();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvana"));
-    QApplication::setDesktopFileName(QStringLiteral("com.corvana.app"));
+    QApplication::setDesktopFileName(applicationIdentifier);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/com.corvana.app.svg")));
     ThinScrollBars::install();
     Localizable::install();

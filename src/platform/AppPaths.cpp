@@ -1,5 +1,7 @@
 #include "platform/AppPaths.h"
 
+#include "platform/ApplicationIdentifier.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -54,7 +56,8 @@ QString AppPaths::documentsDirectory() {
 }
 
 QString AppPaths::preferencesFile() {
-    return dataDirectory() + QStringLiteral("/Preferences/com.corvana.app.plist");
+    return dataDirectory() + QStringLiteral("/Preferences/") + applicationIdentifier +
+           QStringLiteral(".plist");
 }
 
 QString AppPaths::settingsFile() {

@@ -34,13 +34,6 @@ QString upperSnakeCase(const QString& name) {
     return result;
 }
 
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 bool isAcceptableURL(const QString& text) {
     if (text.isEmpty())
         return true; // an empty URL turns the feature off
@@ -48,7 +41,7 @@ bool isAcceptableURL(const QString& text) {
     if (!url.isValid() || url.host().isEmpty())
         return false;
     return url.scheme() == QLatin1String("https") ||
-           (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()));
+           (url.scheme() == QLatin1String("http") && BuildSettings::isLoopbackHost(url.host()));
 }
 
 std::optional<std::int64_t> parseInteger(const QString& text) {
@@ -156,6 +149,13 @@ void apply(BuildSettings& settings, const Setting& setting, const QString& value
     setting.assign(settings, value);
 }
 } // namespace
+
+bool BuildSettings::isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
 
 BuildSettings BuildSettings::load(const QProcessEnvironment& environment,
                                   const QString& settingsFile) {

@@ -40,4 +40,8 @@ struct BuildSettings {
 
     // The built-in values with the overrides of settingsFile and environment.
     static BuildSettings load(const QProcessEnvironment& environment, const QString& settingsFile);
+
+    // Whether host is this machine ("localhost" or a loopback address): the
+    // only hosts reached without TLS.
+    static bool isLoopbackHost(const QString& host);
 };

@@ -40,9 +40,9 @@ public:
 
     // Runs once on the main thread: a language (its confidence if given), or
     // the failure, or all three absent when no candidate came back.
-    using Completion = std::function<void(std::optional<QString> language,
-                                          std::optional<float> confidence,
-                                          std::optional<Failure> error)>;
+    using Completion =
+        std::function<void(std::optional<QString> language, std::optional<float> confidence,
+                           std::optional<Failure> error)>;
 
     // A detector on the service at translationBaseURL with googleCloudApiKey.
     LanguageDetector(QString googleCloudApiKey, QString translationBaseURL);

@@ -77,11 +77,16 @@ void speakInLanguage(const QString& text, const QString& languageCode, const Ser
             const VoiceChoice choice = chooseVoice(*response, services.settings.voiceGender);
             if (choice.voiceName)
                 services.settings.voiceDetectorOverride = choice.voiceName;
-            services.synthesizer.synthesizeSpeech(text, choice.languageCode,
-                                                  [owner, onAudio](const QByteArray& audio) {
-                                                      if (owner)
-                                                          onAudio(audio);
-                                                  });
+            services.synthesizer.synthesizeSpeech(
+                text, choice.languageCode,
+                [owner, onAudio](const QByteArray& audio) {
+                    if (owner)
+                        onAudio(audio);
+                },
+                [owner, onFailure](const QString& line) {
+                    if (owner && onFailure)
+                        onFailure(line);
+                });
         });
 }
 

@@ -25,6 +25,9 @@ public:
     // The audio (MP3 from the service, WAV from the local engine). Runs on
     // the main thread, and only on success: failures are logged.
     using AudioCompletion = std::function<void(const QByteArray& audioContent)>;
+    // Runs after a failure has been logged, with the logged line, for the
+    // callers that must know (the command-line tool); optional.
+    using FailureHandler = std::function<void(const QString& line)>;
 
     // A synthesiser on the service at host with apiKey, reading the voice,
     // speed and voiceDetectorOverride from settings at each request.
@@ -37,12 +40,18 @@ public:
     // Reading aloud: text in languageCode, the voice voiceDetectorOverride,
     // else voiceName (none when the override is absent), at voiceSpeed.
     void synthesizeSpeech(const QString& text, const QString& languageCode,
-                          AudioCompletion completion);
+                          AudioCompletion completion, FailureHandler failed = {});
     // A voice's preview: text in that voice, at voiceSpeed.
-    void synthesizeSpeech(const QString& text, const Voice& voice, AudioCompletion completion);
+    void synthesizeSpeech(const QString& text, const Voice& voice, AudioCompletion completion,
+                          FailureHandler failed = {});
 
 private:
     struct Call;
+    struct Form;
+
+    // Starts request on a new client and call, which replace the previous ones.
+    void start(texttospeech::SynthesizeSpeechRequest request, const Form& form,
+               AudioCompletion completion, FailureHandler failed);
 
     std::shared_ptr<texttospeech::TextToSpeech::Stub> client;
     std::shared_ptr<Call> call;

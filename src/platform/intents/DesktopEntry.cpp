@@ -1,5 +1,6 @@
 #include "platform/intents/DesktopEntry.h"
 
+#include "platform/ApplicationIdentifier.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -50,8 +51,8 @@ QString applicationsDirectory() {
 }
 
 QString entryPath(const Shortcut& shortcut) {
-    return applicationsDirectory() + QStringLiteral("/com.corvana.app.") + shortcut.intentType +
-           QStringLiteral(".desktop");
+    return applicationsDirectory() + QLatin1Char('/') + applicationIdentifier + QLatin1Char('.') +
+           shortcut.intentType + QStringLiteral(".desktop");
 }
 
 QString quotedArgument(const QString& argument) {
