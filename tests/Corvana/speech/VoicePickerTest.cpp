@@ -7,8 +7,10 @@
 #include "speech/ProgrammaticVoiceSelectorViewController.h"
 
 #include "ConsoleCapture.h"
+#include "FakeTextToSpeechServer.h"
 #include "SampleSounds.h"
 #include "WaitUntil.h"
+#include "platform/BuildSettings.h"
 #include "platform/DefaultsStore.h"
 #include "platform/SystemColors.h"
 #include "platform/audio/AudioPlayer.h"
@@ -128,7 +130,11 @@ protected:
     // The picker for languageCode presented over the window; its list is
     // still loading.
     Picker& present(const QString& languageCode = QStringLiteral("en-US")) {
-        picker = new Picker(fake.speech(), settings);
+        return present(new Picker(fake.speech(), settings), languageCode);
+    }
+
+    Picker& present(Picker* made, const QString& languageCode) {
+        picker = made;
         picker->languageCode = languageCode;
         root->present(picker, false);
         EXPECT_TRUE(waitUntil([this] { return picker->isVisible(); }));
@@ -532,6 +538,61 @@ TEST_F(VoicePickerTest, ClosingTheSheetEndsThePreview) {
     EXPECT_FALSE(player && player->isPlaying());
     EXPECT_TRUE(closed());
     EXPECT_TRUE(player.isNull());
+}
+
+TEST_F(VoicePickerTest, ListsAndPreviewsThroughTheTextToSpeechClients) {
+    const QString apiKey = QStringLiteral("AIzaSyTest-key_0123456789abcdefghijklm");
+    FakeTextToSpeechServer server;
+    server.answerListVoices(voiceList({{"es-US-Wavenet-C", MALE, {"es-US"}},
+                                       {"es-US-Neural2-A", FEMALE, {"es-US"}},
+                                       {"es-ES-Neural2-B", MALE, {"es-ES"}}}));
+    server.answerSynthesis(FakeTextToSpeechServer::audio(toneWav(10000)));
+    TextToSpeechService service(apiKey, server.host());
+    TextToSpeechRecognitionService synthesizer(apiKey, server.host(), settings);
+    Picker::Speech clients;
+    clients.listVoices = [&service](const QString& languageCode,
+                                    TextToSpeechService::ListVoicesCompletion completion) {
+        service.listVoices(languageCode, std::move(completion));
+    };
+    clients.synthesizeSpeech =
+        [&synthesizer](const QString& sample, const Voice& voice,
+                       TextToSpeechRecognitionService::AudioCompletion completion) {
+            synthesizer.synthesizeSpeech(sample, voice, std::move(completion));
+        };
+
+    present(new Picker(clients, settings), QStringLiteral("es-US"));
+    ASSERT_TRUE(waitUntil([this] { return !picker->loadingIndicator()->isAnimating(); }));
+    ASSERT_EQ(server.listVoicesCalls().size(), 1u);
+    EXPECT_EQ(server.listVoicesCalls()[0].request.language_code(), "es-US");
+    EXPECT_EQ(names(picker->voices()), strings({"es-US-Neural2-A", "es-US-Wavenet-C"}));
+
+    play(1);
+    ASSERT_TRUE(waitUntil([this] { return picker->avPlayer() != nullptr; }));
+
+    EXPECT_TRUE(picker->avPlayer()->isPlaying());
+    ASSERT_EQ(server.synthesisCalls().size(), 1u);
+    const texttospeech::SynthesizeSpeechRequest request = server.synthesisCalls()[0].request;
+    EXPECT_EQ(
+        QString::fromStdString(request.input().text()),
+        text("¡Hola! Soy tu asistente de inteligencia artificial. ¿Cómo puedo ayudarte hoy?"));
+    EXPECT_EQ(request.voice().name(), "es-US-Wavenet-C");
+    EXPECT_EQ(request.voice().language_code(), "es-US");
+    EXPECT_EQ(request.voice().ssml_gender(), MALE);
+}
+
+TEST_F(VoicePickerTest, WithoutAKeyTheVoicesOfThisMachineAreListed) {
+    if (!BuildSettings::current().googleCloudApiKey.isEmpty())
+        GTEST_SKIP() << "a Google key is configured";
+    present(new Picker, QStringLiteral("en-US"));
+    ASSERT_TRUE(waitUntil([this] { return !picker->loadingIndicator()->isAnimating(); }));
+
+    ASSERT_FALSE(picker->voices().isEmpty());
+    for (const Voice& voice : picker->voices()) {
+        EXPECT_TRUE(QString::fromStdString(voice.name()).contains(QStringLiteral("-Local-")))
+            << voice.name();
+        EXPECT_EQ(voice.language_codes(0), "en-US") << voice.name();
+    }
+    EXPECT_EQ(picker->collectionView()->rowCount(), picker->voices().size());
 }
 
 TEST(VoiceSampleTextTest, TheGreetingFollowsTheFirstTwoLettersOfTheLanguage) {
