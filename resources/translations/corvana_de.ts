@@ -1137,10 +1137,6 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
         <translation>Corvana kann in einer Datei in seinem Datenverzeichnis auf diesem Rechner festhalten, welche Bildschirme und Schaltflächen du verwendest. Es wird nichts verschickt. Du kannst die Datei jederzeit löschen.</translation>
     </message>
     <message>
-        <source>Voices can be chosen once reading aloud is available.</source>
-        <translation>Stimmen kannst du auswählen, sobald das Vorlesen verfügbar ist.</translation>
-    </message>
-    <message>
         <source>What can you tell me about this image?</source>
         <translation>Was kannst du mir über dieses Bild sagen?</translation>
     </message>
@@ -1439,6 +1435,22 @@ KDE Plasma: Systemeinstellungen → Kurzbefehle → Anwendung hinzufügen, dann 
     <message>
         <source>Image AI</source>
         <translation>Bild-KI</translation>
+    </message>
+    <message>
+        <source>Tap to select, hold play button to preview</source>
+        <translation>Zum Auswählen tippen, zum Anhören die Wiedergabetaste halten</translation>
+    </message>
+    <message>
+        <source>Could not play voice sample. Please try again.</source>
+        <translation>Die Stimmprobe konnte nicht abgespielt werden. Bitte versuch es noch einmal.</translation>
+    </message>
+    <message>
+        <source>Play a sample</source>
+        <translation>Probe anhören</translation>
+    </message>
+    <message>
+        <source>Stop Reading</source>
+        <translation>Vorlesen beenden</translation>
     </message>
 </context>
 </TS>

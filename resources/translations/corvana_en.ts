@@ -1137,10 +1137,6 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
         <translation>Corvana can note which screens and buttons you use, in a file in its data directory on this machine. Nothing is sent anywhere. You can delete the file at any time.</translation>
     </message>
     <message>
-        <source>Voices can be chosen once reading aloud is available.</source>
-        <translation>Voices can be chosen once reading aloud is available.</translation>
-    </message>
-    <message>
         <source>What can you tell me about this image?</source>
         <translation>What can you tell me about this image?</translation>
     </message>
@@ -1439,6 +1435,22 @@ KDE Plasma: System Settings → Shortcuts → Add Application, then choose “He
     <message>
         <source>Image AI</source>
         <translation>Image AI</translation>
+    </message>
+    <message>
+        <source>Tap to select, hold play button to preview</source>
+        <translation>Tap to select, hold play button to preview</translation>
+    </message>
+    <message>
+        <source>Could not play voice sample. Please try again.</source>
+        <translation>Could not play voice sample. Please try again.</translation>
+    </message>
+    <message>
+        <source>Play a sample</source>
+        <translation>Play a sample</translation>
+    </message>
+    <message>
+        <source>Stop Reading</source>
+        <translation>Stop Reading</translation>
     </message>
 </context>
 </TS>

@@ -19,6 +19,11 @@ ActionButton::ActionButton(const QString& symbolName, const QString& toolTip, QW
     setSymbolName(symbolName);
 }
 
+void ActionButton::setSymbolName(const QString& name, const QColor& tint) {
+    m_tint = tint.isValid() ? tint : defaultTint;
+    setSymbolName(name);
+}
+
 void ActionButton::setSymbolName(const QString& name) {
     m_symbolName = name;
     setIcon(Symbols::icon(name, m_tint, symbolSize));

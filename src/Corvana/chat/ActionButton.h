@@ -20,6 +20,8 @@ public:
 
     QString symbolName() const { return m_symbolName; }
     void setSymbolName(const QString& name);
+    // An invalid tint means the default one.
+    void setSymbolName(const QString& name, const QColor& tint);
 
 private:
     QString m_symbolName;

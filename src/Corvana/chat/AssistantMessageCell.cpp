@@ -30,8 +30,7 @@ AssistantMessageCell::AssistantMessageCell(QWidget* parent)
     , m_thinkingIndicator(new ThinkingIndicator(bubbleView()))
     , m_favoriteButton(addActionButton(QStringLiteral("star"), QString(), starTint))
     , m_copyButton(addActionButton(QStringLiteral("doc.on.doc"), Localizable::tr("Copy")))
-    , m_speakButton(
-          addActionButton(QStringLiteral("speaker.wave.2"), Localizable::tr("Read Aloud")))
+    , m_speakButton(addActionButton(QStringLiteral("speaker.wave.2"), QString()))
     , m_zoomButton(addActionButton(QStringLiteral("arrow.up.left.and.arrow.down.right"),
                                    Localizable::tr("Zoom")))
     , m_shareButton(
@@ -47,6 +46,7 @@ AssistantMessageCell::AssistantMessageCell(QWidget* parent)
     m_thinkingIndicator->hide();
     updateBubbleColor();
     updateFavoriteButton();
+    updateSpeakButton();
 
     m_moreMenu->addAction(Symbols::icon(QStringLiteral("text.magnifyingglass")),
                           Localizable::tr("Give me more details"), this,
@@ -101,6 +101,20 @@ void AssistantMessageCell::setRegenerateShown(bool shown) {
     m_regenerateButton->setVisible(shown);
 }
 
+void AssistantMessageCell::setSpeaking(bool speaking) {
+    m_isSpeaking = speaking;
+    updateSpeakButton();
+}
+
+void AssistantMessageCell::updateSpeakButton() {
+    m_speakButton->setSymbolName(m_isSpeaking ? QStringLiteral("stop.circle.fill")
+                                              : QStringLiteral("speaker.wave.2"),
+                                 m_isSpeaking ? SystemColors::blue() : QColor());
+    m_speakButton->setToolTip(m_isSpeaking ? Localizable::tr("Stop Reading")
+                                           : Localizable::tr("Read Aloud"));
+    m_speakButton->setAccessibleName(m_speakButton->toolTip());
+}
+
 void AssistantMessageCell::showIndicatorWhileWaiting() {
     const bool thinking = m_isThinking;
     m_typingIndicator->setVisible(!thinking);
@@ -145,6 +159,7 @@ void AssistantMessageCell::prepareForReuse() {
     m_regenerateButton->hide();
     m_isFavorite = false;
     updateFavoriteButton();
+    setSpeaking(false);
     m_generatedImageDataArray.clear();
     rebuildPictureStrip();
     contentChanged();
@@ -228,8 +243,13 @@ void AssistantMessageCell::copyTapped() {
 }
 
 void AssistantMessageCell::speakTapped() {
-    if (auto* receiver = delegateAs<ChatMessageCellDelegate>())
-        receiver->readAloud(m_responseText);
+    auto* receiver = delegateAs<ChatMessageCellDelegate>();
+    if (!receiver)
+        return;
+    if (m_isSpeaking)
+        receiver->stopReadingAloud();
+    else
+        receiver->readAloud(m_responseText, indexPath());
 }
 
 void AssistantMessageCell::zoomTapped() {

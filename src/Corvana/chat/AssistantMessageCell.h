@@ -4,7 +4,8 @@
 // leading edge with the pictures that came with the answer, then the answer's
 // text (selectable, links clickable), or a typing or thinking indicator while
 // the answer has not started yet; under a finished answer a row of actions:
-// star, copy, read aloud, zoom, share and a menu of follow-up questions. The
+// star, copy, read aloud, zoom, share and a menu of follow-up questions.
+// While the answer is heard, its read-aloud button is a stop button. The
 // cell shows what it is given and decides nothing: every action goes to the
 // chat screen through ChatMessageCellDelegate.
 
@@ -66,10 +67,13 @@ public:
     ActionButton* moreButton() const { return m_moreButton; }
     // Only the chat's last answer offers to be asked again.
     void setRegenerateShown(bool shown);
+    // The answer is being read aloud: the speak button stops it.
+    void setSpeaking(bool speaking);
+    bool isSpeaking() const { return m_isSpeaking; }
     QMenu* moreMenu() const { return m_moreMenu; }
 
     // Stops and hides both indicators, clears the text, shows the actions,
-    // turns the star off and forgets the pictures.
+    // turns the star off, forgets the pictures and shows the speak button.
     void prepareForReuse() override;
 
     // The size of an answer picture in a row of cellWidth: as wide as the row
@@ -99,6 +103,7 @@ private:
     void showIndicatorWhileWaiting();
     void stopIndicators();
     void updateFavoriteButton();
+    void updateSpeakButton();
     void updateBubbleColor();
     void followUp(const QString& prefix);
 
@@ -107,6 +112,7 @@ private:
     bool m_isFavorite = false;
     bool m_isStreaming = false;
     bool m_isThinking = false;
+    bool m_isSpeaking = false;
     QList<QByteArray> m_generatedImageDataArray;
     QWidget* m_generatedImagesStackView;
     QList<PictureView*> m_pictureViews;

@@ -31,7 +31,10 @@ public:
     // cell, when the cell has one.
     virtual void starAnswer(std::optional<int> row, bool isFavorite) = 0;
     virtual void copyAnswer(const QString& responseText, const QList<QByteArray>& pictures) = 0;
-    virtual void readAloud(const QString& responseText) = 0;
+    // The speak button reads the answer of the cell's row aloud; while that
+    // answer is heard, the same button stops it.
+    virtual void readAloud(const QString& responseText, std::optional<int> row) = 0;
+    virtual void stopReadingAloud() = 0;
     virtual void zoom(const QString& requestText, const QString& responseText) = 0;
     virtual void shareAnswer(const QString& responseText, const QList<QByteArray>& pictures,
                              QWidget* anchor) = 0;

@@ -160,6 +160,7 @@ CollectionViewCell* ChatMessagesView::cellForMessage(int row) {
         answerCell->configure(message.text, message.isStreaming, requestTextAbove(row),
                               state.isFavorite, message.generatedImages, state.isThinking);
         answerCell->setRegenerateShown(state.canRegenerate);
+        answerCell->setSpeaking(state.isSpeaking);
         cell = answerCell;
     }
     cell->setDelegate(m_cellDelegate);

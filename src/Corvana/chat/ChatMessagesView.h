@@ -45,6 +45,7 @@ public:
         bool isFavorite = false;
         bool isThinking = false;
         bool canRegenerate = false;
+        bool isSpeaking = false;
     };
     using AnswerStateProvider = std::function<AnswerState(int row)>;
 

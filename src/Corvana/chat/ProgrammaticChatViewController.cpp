@@ -12,10 +12,12 @@
 #include "chat/RowFlash.h"
 #include "chat/ZoomTextViewController.h"
 #include "platform/Localizable.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoPicker.h"
 #include "platform/ui/ShareDialog.h"
+#include "rendering/UtilityFunctions.h"
 #include "shared/GlobalSettings.h"
 #include "storage/ChatPictures.h"
 #include "storage/ChatStore.h"
@@ -105,7 +107,8 @@ void ProgrammaticChatViewController::viewDidLoad() {
             const DisplayMessage& shown = m_messages[static_cast<std::size_t>(row)];
             return ChatMessagesView::AnswerState{
                 isFavoriteRow(row), GlobalSettings::selectedModel() == AIModel::GPT52Thinking,
-                static_cast<std::size_t>(row) + 1 == m_messages.size() && !shown.isStreaming};
+                static_cast<std::size_t>(row) + 1 == m_messages.size() && !shown.isStreaming,
+                !m_speakingMessageId.isEmpty() && shown.id == m_speakingMessageId};
         },
         this);
     m_composerView = new ChatComposerView(this);
@@ -618,9 +621,75 @@ void ProgrammaticChatViewController::copyAnswer(const QString& responseText,
     showCopiedFeedback();
 }
 
-void ProgrammaticChatViewController::readAloud(const QString&) {
+void ProgrammaticChatViewController::readAloud(const QString& responseText,
+                                               std::optional<int> row) {
     logAnalyticsEvent(QStringLiteral("id_translation_replay_pressed"));
-    // Reading aloud arrives with the speech service.
+    const bool known = row && *row >= 0 && static_cast<std::size_t>(*row) < m_messages.size();
+    const QString messageId = known ? m_messages[static_cast<std::size_t>(*row)].id : QString();
+    // The phone sets its audio session to playback here; the desktop has none.
+    ReadAloud::start(
+        UtilityFunctions::plainTextForSpeech(responseText),
+        m_readAloudServices ? *m_readAloudServices : ReadAloud::Services::shared(), this,
+        [this, messageId](const QByteArray& audio) { playReadAloudAudio(audio, messageId); });
+}
+
+void ProgrammaticChatViewController::stopReadingAloud() {
+    if (m_avPlayer)
+        m_avPlayer->stop();
+    setSpeakingMessage(QString());
+}
+
+void ProgrammaticChatViewController::setReadAloudServices(const ReadAloud::Services& services) {
+    m_readAloudServices.emplace(services);
+}
+
+void ProgrammaticChatViewController::playReadAloudAudio(const QByteArray& audio,
+                                                        const QString& messageId) {
+    Result<std::unique_ptr<AudioPlayer>> player = AudioPlayer::create(audio);
+    if (!player) {
+        qCInfo(lcSpeech).noquote()
+            << QStringLiteral("Error occurred while playing audio: ") + player.error();
+        return;
+    }
+    // The earlier player goes, and its sound with it.
+    m_avPlayer = std::move(*player);
+    connect(m_avPlayer.get(), &AudioPlayer::finishedPlaying, this,
+            [this] { setSpeakingMessage(QString()); });
+    connect(m_avPlayer.get(), &AudioPlayer::failed, this,
+            &ProgrammaticChatViewController::playbackFailed);
+    setSpeakingMessage(messageId);
+    m_avPlayer->play();
+}
+
+void ProgrammaticChatViewController::playbackFailed(const QString& description) {
+    qCInfo(lcSpeech).noquote() << QStringLiteral("Error occurred while playing audio: ") +
+                                      description;
+    setSpeakingMessage(QString());
+}
+
+std::optional<int> ProgrammaticChatViewController::speakingRow() const {
+    if (m_speakingMessageId.isEmpty())
+        return std::nullopt;
+    const auto found =
+        std::find_if(m_messages.begin(), m_messages.end(), [this](const DisplayMessage& message) {
+            return message.id == m_speakingMessageId;
+        });
+    if (found == m_messages.end())
+        return std::nullopt;
+    return static_cast<int>(found - m_messages.begin());
+}
+
+void ProgrammaticChatViewController::setSpeakingMessage(const QString& messageId) {
+    if (messageId == m_speakingMessageId)
+        return;
+    QList<CollectionView::ItemIdentifier> changed;
+    for (const DisplayMessage& message : m_messages) {
+        if (message.id == messageId || message.id == m_speakingMessageId)
+            changed.append(ChatMessagesView::itemIdentifier(message));
+    }
+    m_speakingMessageId = messageId;
+    if (m_collectionView)
+        m_collectionView->reconfigureItems(changed);
 }
 
 void ProgrammaticChatViewController::zoom(const QString& requestText, const QString& responseText) {

@@ -5,9 +5,10 @@
 // and goes on when the screen is closed) and shows the answer while it
 // arrives, offers Retry for a question left without an answer, asks the last
 // question again (Regenerate), lets a question be edited and sent in place of
-// its exchange, and carries out the actions of the message cells. The opener sets chatId (and
-// optionally a starter text) before pushing it. The screen names its chat by
-// id: once the chat is removed, the screen closes and writes nowhere.
+// its exchange, and carries out the actions of the message cells, reading an
+// answer aloud among them. The opener sets chatId (and optionally a starter
+// text) before pushing it. The screen names its chat by id: once the chat is
+// removed, the screen closes and writes nowhere.
 //
 // Pieces: ChatMessagesView (the list), ChatComposerView (text, pictures, send)
 // and this controller, which holds the state and makes every decision.
@@ -18,6 +19,7 @@
 #include "clients/OpenAIStreamingService.h"
 #include "platform/ui/ShareDialog.h"
 #include "platform/ui/ViewController.h"
+#include "speech/ReadAloud.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -26,9 +28,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class AudioPlayer;
 class ChatComposerView;
 class ChatMessagesView;
 class ChatStore;
@@ -102,7 +106,12 @@ public:
     void starAnswer(std::optional<int> row, bool isFavorite) override;
     // A picture-only answer copies its first picture that decodes.
     void copyAnswer(const QString& responseText, const QList<QByteArray>& pictures) override;
-    void readAloud(const QString& responseText) override;
+    // Reads the answer aloud (its plain text: detection, voice, synthesis);
+    // its audio replaces whatever was playing once it arrives, and that
+    // answer's speak button becomes a stop button while it plays.
+    void readAloud(const QString& responseText, std::optional<int> row) override;
+    // Stops the sound; nothing else.
+    void stopReadingAloud() override;
     void zoom(const QString& requestText, const QString& responseText) override;
     // An answer with pictures shares them (and its text unless it is blank).
     void shareAnswer(const QString& responseText, const QList<QByteArray>& pictures,
@@ -121,6 +130,14 @@ public:
 
     // The model button's text: the selected model's short title + " ▼".
     static QString modelTitle();
+
+    // The player of the latest reading's audio; it stays after the sound
+    // ends, until the next reading's audio replaces it.
+    AudioPlayer* avPlayer() const { return m_avPlayer.get(); }
+    // The row of the answer whose reading is heard now.
+    std::optional<int> speakingRow() const;
+    // The services readings use; the process's own unless a test sets them.
+    void setReadAloudServices(const ReadAloud::Services& services);
 
     // Brings the stored message with that id into view, centred when it fits,
     // and flashes its bubbles; before the screen has appeared, as soon as it
@@ -199,6 +216,16 @@ private:
     std::optional<QString> m_pendingStreamingText;
     QMenu* m_helpMenu = nullptr;
     QMenu* m_modelMenu = nullptr;
+
+    // Reading aloud: the audio arrived for the answer with that bubble id.
+    void playReadAloudAudio(const QByteArray& audio, const QString& messageId);
+    void playbackFailed(const QString& description);
+    // Shows the stop button on that answer (none for an empty id).
+    void setSpeakingMessage(const QString& messageId);
+
+    std::unique_ptr<AudioPlayer> m_avPlayer;
+    QString m_speakingMessageId;
+    std::optional<ReadAloud::Services> m_readAloudServices;
 
     // The message revealMessage() is to show once the screen has appeared.
     void showMessageToReveal();

@@ -36,15 +36,15 @@ QColor secondaryLabelColour(const QPalette& palette) {
 } // namespace
 
 bool SettingsColors::isDark(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < 128;
+    return SystemColors::isDark(palette);
 }
 
 QColor SettingsColors::groupedBackground(const QPalette& palette) {
-    return isDark(palette) ? QColor(Qt::black) : QColor(0xF2, 0xF2, 0xF7);
+    return SystemColors::groupedBackground(palette);
 }
 
 QColor SettingsColors::rowSurface(const QPalette& palette) {
-    return isDark(palette) ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white);
+    return SystemColors::secondaryGroupedBackground(palette);
 }
 
 QColor SettingsColors::headerBand(const QPalette& palette) {

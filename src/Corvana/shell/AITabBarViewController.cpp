@@ -13,7 +13,6 @@
 #include "platform/DefaultsStore.h"
 #include "platform/Localizable.h"
 #include "platform/SystemColors.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/LayoutResource.h"
 #include "platform/ui/NavigationController.h"
@@ -25,6 +24,7 @@
 #include "shared/GlobalSettings.h"
 #include "shell/ImageStudioRoutes.h"
 #include "siri/SiriViewController.h"
+#include "speech/ProgrammaticVoiceSelectorViewController.h"
 #include "storage/ChatSearch.h"
 #include "storage/ChatStore.h"
 #include "storage/HistoryManager.h"
@@ -392,15 +392,12 @@ void AITabBarViewController::settingsButtonPressed() {
             [this, settings](bool lockEnabled) { presentPasscode(settings, lockEnabled); });
     connect(settings, &ProgrammaticSettingsViewController::siriShortcutsRequested, this,
             &AITabBarViewController::startSiriViewController);
-    connect(
-        settings, &ProgrammaticSettingsViewController::voiceSelectionRequested, settings,
-        [settings] {
-            auto* alert = new AlertController(
-                Localizable::tr("Select Voice"),
-                Localizable::tr("Voices can be chosen once reading aloud is available."));
-            alert->addAction({Localizable::tr("OK"), AlertAction::Style::Cancel, {}, false, {}});
-            settings->present(alert, true);
-        });
+    connect(settings, &ProgrammaticSettingsViewController::voiceSelectionRequested, settings,
+            [settings](const QString& languageCode) {
+                auto* picker = new ProgrammaticVoiceSelectorViewController;
+                picker->languageCode = languageCode;
+                settings->present(picker, true);
+            });
     navigation->pushViewController(settings, true);
 }
 

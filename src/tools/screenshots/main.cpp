@@ -1,16 +1,18 @@
 // corvana-screenshots: draws the pictures of the app that the README shows,
 // without a display: the main window after a streamed answer (at a phone's
 // proportions and wide), the prompt library, a prompt's fill-in screen, the
-// favourites and the chat list, the message cells in their states, the picture
-// preview, the zoomed text view with its copy confirmation, the Siri screen
-// with and without its add-voice-shortcut sheet, the answer card of the quick
-// ask, with an answer and empty, the quick-ask panel with its card, the start
-// screen and the three introduction pages, the settings screen in the light
-// and the dark look with the privacy policy, the PIN screen, the review banner
-// and the consent dialog over the main window, and the answer, the start
-// screen and the introduction once more in the dark look. Every picture but the wide window and the
-// quick-ask panel is 480 logical pixels wide; all are rendered at twice their
-// logical size (device pixel ratio 2), in the Fusion style.
+// favourites and the chat list, the message cells in their states (an answer
+// read aloud among them), the picture preview, the zoomed text view with its
+// copy confirmation, the Siri screen with and without its add-voice-shortcut
+// sheet, the answer card of the quick ask, with an answer and empty, the
+// quick-ask panel with its card, the start screen and the three introduction
+// pages, the settings screen in the light and the dark look with the privacy
+// policy, the voice picker with its list and with a preview loading, the PIN
+// screen, the review banner and the consent dialog over the main window, and
+// the answer, the start screen and the introduction once more in the dark
+// look. Every picture but the wide window and the quick-ask panel is 480
+// logical pixels wide; all are rendered at twice their logical size (device
+// pixel ratio 2), in the Fusion style.
 //
 //     corvana-screenshots OUTPUT_DIR
 //
@@ -52,6 +54,7 @@
 #include "tools/screenshots/PasscodeShots.h"
 #include "tools/screenshots/SamplePictures.h"
 #include "tools/screenshots/SettingsShots.h"
+#include "tools/screenshots/VoicePickerShots.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -240,6 +243,7 @@ public:
         answerCell(QStringLiteral("answer-cell"));
         richAnswer(QStringLiteral("answer-rich"));
         answerStreaming();
+        answerReadAloud();
         answerTyping();
         answerThinking();
         userCellPicture();
@@ -259,12 +263,8 @@ public:
         answerCard(QStringLiteral("answer-card-empty"), std::nullopt);
         quickAsk();
         introShots().takeAll(QSize(pictureWidth, windowHeight));
-        takeSettingsShots({[this] { settle(); },
-                           [this](QWidget& widget, const QString& name) { save(widget, name); },
-                           [this](const QString& name, const QString& reason) {
-                               fail(name, reason);
-                           }},
-                          lightPalette(), darkPalette(), pictureWidth);
+        takeSettingsShots(shotTools(), lightPalette(), darkPalette(), pictureWidth);
+        takeVoicePickerShots(shotTools(), QSize(pictureWidth, windowHeight));
         PasscodeShots::draw(
             QSize(pictureWidth, windowHeight),
             [this](const QPixmap& picture, const QString& name) { save(picture, name); },
@@ -331,6 +331,20 @@ private:
     void answerStreaming() {
         saveList({userBubble(skyQuestion), answerBubble(skyAnswerSoFar, true)},
                  QStringLiteral("answer-streaming"));
+    }
+
+    // An answer while it is read aloud: its speak button is a stop button.
+    void answerReadAloud() {
+        const std::unique_ptr<ChatWindow> chat =
+            fittedChat({userBubble(cometQuestion), answerBubble(cometAnswer)});
+        auto* cell = chat->cell<AssistantMessageCell>(1);
+        if (!cell) {
+            fail(QStringLiteral("answer-read-aloud"), QStringLiteral("the answer has no cell"));
+            return;
+        }
+        cell->setSpeaking(true);
+        settle();
+        save(chat->list(), QStringLiteral("answer-read-aloud"));
     }
 
     // The indicators pulse by themselves; the picture is taken once their
@@ -468,12 +482,7 @@ private:
     // entries with a subject typed, and the favourites of two chats.
     void imageStudioShots() {
         ChatStore store(DefaultsStore::standard(), AppPaths::documentsDirectory());
-        takeImageStudioShots({[this] { settle(); },
-                              [this](QWidget& widget, const QString& name) { save(widget, name); },
-                              [this](const QString& name, const QString& reason) {
-                                  fail(name, reason);
-                              }},
-                             store, QSize(pictureWidth, windowHeight));
+        takeImageStudioShots(shotTools(), store, QSize(pictureWidth, windowHeight));
     }
 
     void tabScreens() {
@@ -661,6 +670,14 @@ private:
         card.render(&painter, panel.cardRoom().topLeft());
         painter.end();
         save(picture, QStringLiteral("quick-ask"));
+    }
+
+    ShotTools shotTools() {
+        return {[this] { settle(); },
+                [this](QWidget& widget, const QString& name) { save(widget, name); },
+                [this](const QString& name, const QString& reason) {
+                    fail(name, reason);
+                }};
     }
 
     IntroShots introShots() {

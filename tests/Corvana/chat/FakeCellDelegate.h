@@ -41,7 +41,11 @@ public:
     void copyAnswer(const QString& text, const QList<QByteArray>& pictures) override {
         record(QStringLiteral("copyAnswer"), text, pictureCount(pictures));
     }
-    void readAloud(const QString& text) override { record(QStringLiteral("readAloud"), text); }
+    void readAloud(const QString& text, std::optional<int> row) override {
+        record(QStringLiteral("readAloud"), text,
+               row ? QString::number(*row) : QStringLiteral("none"));
+    }
+    void stopReadingAloud() override { record(QStringLiteral("stopReadingAloud")); }
     void zoom(const QString& requestText, const QString& responseText) override {
         record(QStringLiteral("zoom"), requestText, responseText);
     }

@@ -405,7 +405,14 @@ TEST_F(AssistantMessageCellTest, EachActionGoesToTheChatScreenWithWhatTheCellSho
         {"copy", [&] { QTest::mouseClick(cell->copyButton(), Qt::LeftButton); },
          QStringLiteral("copyAnswer(  The answer  |1 pictures)")},
         {"speak", [&] { QTest::mouseClick(cell->speakButton(), Qt::LeftButton); },
-         QStringLiteral("readAloud(  The answer  )")},
+         QStringLiteral("readAloud(  The answer  |3)")},
+        {"stop while the answer is heard",
+         [&] {
+             cell->setSpeaking(true);
+             QTest::mouseClick(cell->speakButton(), Qt::LeftButton);
+             cell->setSpeaking(false);
+         },
+         QStringLiteral("stopReadingAloud()")},
         {"zoom", [&] { QTest::mouseClick(cell->zoomButton(), Qt::LeftButton); },
          QStringLiteral("zoom(The question|  The answer  )")},
         {"share", [&] { QTest::mouseClick(cell->shareButton(), Qt::LeftButton); },
@@ -446,6 +453,33 @@ TEST_F(AssistantMessageCellTest, MoreMenuOffersTheTwoFollowUpsAndButtonsAreInOrd
                            QStringLiteral("ellipsis.circle")}));
     // Regenerate is offered by the chat's last answer only.
     EXPECT_FALSE(cell->regenerateButton()->isVisibleTo(cell));
+}
+
+TEST_F(AssistantMessageCellTest, TheSpeakButtonIsAStopButtonWhileTheAnswerIsHeard) {
+    cell->configure(QStringLiteral("Answer"), false, QStringLiteral("Q"), false, {});
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool speaking;
+        QString symbol;
+        QString toolTip;
+    } steps[] = {
+        {"at first", [] {}, false, QStringLiteral("speaker.wave.2"), QStringLiteral("Read Aloud")},
+        {"heard", [&] { cell->setSpeaking(true); }, true, QStringLiteral("stop.circle.fill"),
+         QStringLiteral("Stop Reading")},
+        {"a new configuration keeps it",
+         [&] { cell->configure(QStringLiteral("Answer"), false, QStringLiteral("Q"), true, {}); },
+         true, QStringLiteral("stop.circle.fill"), QStringLiteral("Stop Reading")},
+        {"reused", [&] { cell->prepareForReuse(); }, false, QStringLiteral("speaker.wave.2"),
+         QStringLiteral("Read Aloud")},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(cell->isSpeaking(), step.speaking);
+        EXPECT_EQ(cell->speakButton()->symbolName(), step.symbol);
+        EXPECT_EQ(cell->speakButton()->toolTip(), step.toolTip);
+    }
 }
 
 TEST_F(AssistantMessageCellTest, StarTwiceStarsAndUnstarsTheRow) {

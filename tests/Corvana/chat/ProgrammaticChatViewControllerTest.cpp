@@ -1114,7 +1114,7 @@ TEST_F(ChatScreenTest, EachCellActionIsCountedThenCarriedOut) {
          [] {
              return QGuiApplication::clipboard()->text() == text(" Answer ");
          }},
-        {"id_translation_replay_pressed", [&] { screen->readAloud(text("A1")); },
+        {"id_translation_replay_pressed", [&] { screen->readAloud(text("A1"), 1); },
          [] {
              return true;
          }},

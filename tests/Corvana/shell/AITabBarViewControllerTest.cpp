@@ -22,11 +22,13 @@
 #include "prompts/PromptCatalogue.h"
 #include "security/PasscodeViewController.h"
 #include "settings/ProgrammaticSettingsViewController.h"
+#include "settings/VoiceLanguageCode.h"
 #include "shared/GlobalSettings.h"
 #include "shell/KeyboardShortcuts.h"
 #include "shell/KeyboardShortcutsViewController.h"
 #include "shell/MainWindow.h"
 #include "siri/SiriViewController.h"
+#include "speech/ProgrammaticVoiceSelectorViewController.h"
 #include "storage/ChatStore.h"
 #include "storage/TextScale.h"
 
@@ -330,10 +332,18 @@ TEST_F(MainWindowTest, SettingsButtonOpensTheSettingsWhoseRequestsAreAnswered) {
     passcode->cancelPasscodeViewController();
     ASSERT_TRUE(waitUntil([&] { return passcode.isNull(); }));
 
-    // Until voices can be chosen, their row says so instead of doing nothing.
+    // The voice row opens the voice picker over the settings, on the voices
+    // of the user's language.
     settings->didSelectRow(ProgrammaticSettingsViewController::Row::SelectVoice);
-    EXPECT_NE(qobject_cast<AlertController*>(settings->presentedViewController()), nullptr);
-    settings->dismiss(false);
+    const QPointer<ProgrammaticVoiceSelectorViewController> picker =
+        qobject_cast<ProgrammaticVoiceSelectorViewController*>(settings->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->languageCode, voiceLanguageCode());
+    picker->closeTapped();
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return picker.isNull();
+    }));
 
     settings->didSelectRow(ProgrammaticSettingsViewController::Row::SiriShortcuts);
     EXPECT_TRUE(waitUntil([&] {
