@@ -4,6 +4,7 @@
 #include "platform/BuildSettings.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QUrl>
 
 #include <grpcpp/create_channel.h>
@@ -39,11 +40,20 @@ bool isPlainHost(const QString& host) {
 }
 
 std::shared_ptr<texttospeech::TextToSpeech::Stub> newClient(const QString& host) {
-    const std::shared_ptr<grpc::ChannelCredentials> credentials =
-        isPlainHost(host) ? grpc::InsecureChannelCredentials()
-                          : grpc::SslCredentials(grpc::SslCredentialsOptions());
-    return texttospeech::TextToSpeech::NewStub(
-        grpc::CreateChannel(host.toStdString(), credentials));
+    // One channel a host for the rest of the process, never torn down. The
+    // calls of all channels share a completion queue that gRPC shuts down
+    // when the last channel using it goes, and that shutdown can race gRPC's
+    // own threads and abort the process (seen with gRPC 1.51, at a channel's
+    // end and at exit).
+    static auto& channels = *new QHash<QString, std::shared_ptr<grpc::Channel>>();
+    std::shared_ptr<grpc::Channel>& channel = channels[host];
+    if (!channel) {
+        const std::shared_ptr<grpc::ChannelCredentials> credentials =
+            isPlainHost(host) ? grpc::InsecureChannelCredentials()
+                              : grpc::SslCredentials(grpc::SslCredentialsOptions());
+        channel = grpc::CreateChannel(host.toStdString(), credentials);
+    }
+    return texttospeech::TextToSpeech::NewStub(channel);
 }
 
 QString describe(const grpc::Status& status) {

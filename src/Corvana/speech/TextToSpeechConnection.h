@@ -26,7 +26,8 @@ void applyAuthHeaders(grpc::ClientContext& context, const QString& apiKey);
 // Whether host is reached without TLS: a loopback host with a port, nothing else.
 bool isPlainHost(const QString& host);
 
-// A new client of the service at host.
+// A new client of the service at host, on that host's one channel. Main
+// thread only.
 std::shared_ptr<texttospeech::TextToSpeech::Stub> newClient(const QString& host);
 
 // A failed call's description: the status message, or the status code's name
