@@ -1,6 +1,7 @@
 #pragma once
 
-// Sounds for tests that play audio: a WAV file made on the spot.
+// Sounds for tests that play audio: a WAV file made on the spot, and bytes
+// that look like MP3 but do not decode.
 
 #include <QByteArray>
 #include <QtEndian>
@@ -33,4 +34,13 @@ inline QByteArray toneWav(int milliseconds = 250) {
            u16(16);
     wav += "data" + u32(static_cast<quint32>(pcm.size())) + pcm;
     return wav;
+}
+
+// An MPEG audio frame header followed by noise: taken for MP3 by its first
+// bytes, turned down by the decoder.
+inline QByteArray undecodableMp3() {
+    QByteArray bytes("\xFF\xFB\x90\x64", 4);
+    for (int i = 0; i < 4096; ++i)
+        bytes.append(static_cast<char>((i * 37 + 11) % 251));
+    return bytes;
 }

@@ -181,9 +181,7 @@ TEST_F(ChatReadAloudTest, TheSpeakButtonReturnsWhenTheSoundEndsAndThePlayerStays
 }
 
 TEST_F(ChatReadAloudTest, AudioThatCannotBePlayedIsLoggedAndShowsNoStopButton) {
-    QByteArray undecodable("\xFF\xFB\x90\x64", 4);
-    for (int i = 0; i < 4096; ++i)
-        undecodable.append(static_cast<char>((i * 37 + 11) % 251));
+    const QByteArray undecodable = undecodableMp3();
     const struct {
         const char* name;
         QByteArray audio;
