@@ -51,7 +51,8 @@ TEST(TextToSpeechConnectionTest, AFailureIsDescribedByItsMessageElseByItsCode) {
          QStringLiteral("failed to connect to all addresses")},
         {{grpc::StatusCode::PERMISSION_DENIED, ""},
          QStringLiteral("gRPC status PERMISSION_DENIED")},
-        {{static_cast<grpc::StatusCode>(42), ""}, QStringLiteral("gRPC status 42")},
+        // A status from the wire that no name stands for (within the enum's range).
+        {{static_cast<grpc::StatusCode>(20), ""}, QStringLiteral("gRPC status 20")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description.toStdString());
