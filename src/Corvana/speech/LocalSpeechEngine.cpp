@@ -74,11 +74,8 @@ public:
         if (text.trimmed().isEmpty())
             return Failure{QStringLiteral("There is no text to speak")};
         const std::optional<QByteArray> voice = voiceFor(request.voice());
-        if (!voice) {
-            return Failure{QStringLiteral("No voice on this machine speaks the language \"") +
-                           QString::fromStdString(request.voice().language_code()) +
-                           QLatin1Char('"')};
-        }
+        if (!voice)
+            return noVoiceFor(request.voice());
         if (espeak_SetVoiceByName(voice->constData()) != EE_OK)
             return Failure{QStringLiteral("espeak-ng cannot load the voice ") +
                            QString::fromUtf8(*voice)};
@@ -112,6 +109,16 @@ private:
 
     static Failure notStarted() {
         return Failure{QStringLiteral("espeak-ng could not be started")};
+    }
+
+    // Why neither the named voice nor the language leads to a local voice.
+    static Failure noVoiceFor(const texttospeech::VoiceSelectionParams& wanted) {
+        const QString speaks = QStringLiteral("speaks the language \"") +
+                               QString::fromStdString(wanted.language_code()) + QLatin1Char('"');
+        if (wanted.name().empty())
+            return Failure{QStringLiteral("No voice on this machine ") + speaks};
+        return Failure{QStringLiteral("No voice on this machine is named \"") +
+                       QString::fromStdString(wanted.name()) + QStringLiteral("\" or ") + speaks};
     }
 
     // The named local voice, else the voice espeak-ng prefers for the

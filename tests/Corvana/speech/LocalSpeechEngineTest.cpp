@@ -7,10 +7,10 @@
 #include "WaitUntil.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -76,20 +76,36 @@ struct Wav {
 // The samples of a RIFF WAVE file of 16-bit mono PCM with the canonical
 // 44-byte header; none for anything else.
 std::optional<Wav> readWav(const QByteArray& bytes) {
-    const auto u32 = [&](qsizetype at) {
-        return qFromLittleEndian<quint32>(bytes.constData() + at);
+    QDataStream in(bytes);
+    in.setByteOrder(QDataStream::LittleEndian);
+    const auto tag = [&in] {
+        QByteArray read(4, '\0');
+        in.readRawData(read.data(), 4);
+        return read;
     };
-    const auto u16 = [&](qsizetype at) {
-        return qFromLittleEndian<quint16>(bytes.constData() + at);
-    };
-    if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt " ||
-        u32(4) != static_cast<quint32>(bytes.size() - 8) || u32(16) != 16 || u16(20) != 1 ||
-        u16(22) != 1 || u16(34) != 16 || u16(32) != 2 || u32(28) != u32(24) * 2 ||
-        bytes.mid(36, 4) != "data" || u32(40) != static_cast<quint32>(bytes.size() - 44))
+    quint32 riffSize = 0, fmtSize = 0, sampleRate = 0, byteRate = 0, dataSize = 0;
+    quint16 format = 0, channels = 0, blockAlign = 0, bitsPerSample = 0;
+    const QByteArray riff = tag();
+    in >> riffSize;
+    const QByteArray wave = tag();
+    const QByteArray fmt = tag();
+    in >> fmtSize >> format >> channels >> sampleRate >> byteRate >> blockAlign >> bitsPerSample;
+    const QByteArray data = tag();
+    in >> dataSize;
+    const auto size = static_cast<quint32>(bytes.size());
+    if (in.status() != QDataStream::Ok || riff != "RIFF" || riffSize != size - 8 ||
+        wave != "WAVE" || fmt != "fmt " || fmtSize != 16 || format != 1 || channels != 1 ||
+        bitsPerSample != 16 || blockAlign != 2 || byteRate != sampleRate * 2 || data != "data" ||
+        dataSize != size - 44)
         return std::nullopt;
-    Wav wav{static_cast<int>(u32(24)), {}};
-    for (qsizetype at = 44; at < bytes.size(); at += 2)
-        wav.samples.push_back(static_cast<std::int16_t>(u16(at)));
+    Wav wav{static_cast<int>(sampleRate), {}};
+    while (!in.atEnd()) {
+        qint16 sample = 0;
+        in >> sample;
+        if (in.status() != QDataStream::Ok)
+            return std::nullopt;
+        wav.samples.push_back(sample);
+    }
     return wav;
 }
 
@@ -282,7 +298,7 @@ TEST(LocalSpeechEngineTest, FailsWithAReasonWhenThereIsNothingToSayOrNoVoice) {
          "No voice on this machine speaks the language \"xx-XX\""},
         {"neither a local voice nor a language",
          {.voiceName = QStringLiteral("en-US-Wavenet-B")},
-         "No voice on this machine speaks the language \"\""},
+         "No voice on this machine is named \"en-US-Wavenet-B\" or speaks the language \"\""},
     };
     LocalSpeechEngine engine;
     for (const auto& c : cases) {
