@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <array>
+#include <utility>
 
 namespace {
 // libpq's messages end with a line feed, and some have several lines
@@ -22,6 +23,18 @@ std::string oneLine(const char* message) {
         line.pop_back();
     return line;
 }
+
+// What a URI leaves out: a short connect time-out, and keepalives and a TCP
+// user time-out so that a server that vanishes without closing the
+// connection (a lost machine) is noticed within seconds instead of minutes.
+constexpr std::array<std::pair<const char*, const char*>, 6> connectionDefaults = {{
+    {"connect_timeout", "3"},
+    {"keepalives_idle", "10"},
+    {"keepalives_interval", "5"},
+    {"keepalives_count", "3"},
+    {"tcp_user_timeout", "15000"},
+    {"application_name", "corvana-backend"},
+}};
 
 struct ConninfoDeleter {
     void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
@@ -61,10 +74,15 @@ std::optional<std::string> PostgresConnection::describe(const std::string& uri) 
 std::unique_ptr<PostgresConnection>
 PostgresConnection::open(const std::string& uri, std::chrono::milliseconds statementTimeout,
                          std::string* error) {
-    // Later entries win: the URI may override the time-out and the name.
-    const std::array<const char*, 4> keywords = {"connect_timeout", "application_name", "dbname",
-                                                 nullptr};
-    const std::array<const char*, 4> values = {"5", "corvana-backend", uri.c_str(), nullptr};
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (const auto& [keyword, value] : connectionDefaults) {
+        keywords.push_back(keyword);
+        values.push_back(value);
+    }
+    // Later entries win: the URI overrides the defaults.
+    keywords.insert(keywords.end(), {"dbname", nullptr});
+    values.insert(values.end(), {uri.c_str(), nullptr});
     pg_conn* connection = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (!connection) {
         *error = "out of memory";

@@ -5,7 +5,7 @@
 // binary for bytea), never spliced into the SQL. The address is a libpq
 // URI ("postgresql://user@host:port/dbname?..."); what it leaves out comes
 // from the PG* environment variables and the password file, as for psql.
-// A connection attempt gives up after a few seconds unless the URI sets
+// A connection attempt gives up after 3 seconds unless the URI sets
 // connect_timeout, and every statement after statementTimeout.
 
 #include <chrono>
