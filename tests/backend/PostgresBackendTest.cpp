@@ -1,9 +1,10 @@
 // Several instances of the backend on one PostgreSQL database, as behind a
 // load balancer: a conversation or a picture made on one instance is
 // continued or served by another, instances started together migrate the
-// schema once, a database restart costs only the requests made while it is
-// down (and only those that need it), and the streams of one instance go on
-// when another is killed. Each case runs its own server (PostgresServer).
+// schema once, old conversations and pictures are forgotten, a database
+// restart costs only the requests made while it is down (and only those that
+// need it), and the streams of one instance go on when another is killed. Each case runs its own
+// server (PostgresServer).
 
 #include "BackendHarness.h"
 #include "PostgresServer.h"
@@ -198,6 +199,50 @@ TEST_F(PostgresBackend, InstancesStartedTogetherMigrateTheSchemaOnce) {
 
     BackendProcess later(arguments());
     EXPECT_EQ(later.stopAndLog().find("migrated"), std::string::npos);
+}
+
+TEST_F(PostgresBackend, ConversationsAndPicturesOlderThanTheRetentionAreForgotten) {
+    std::string oldPicture;
+    std::string livingId;
+    std::string oldId;
+    {
+        BackendProcess backend(arguments());
+        const std::uint16_t port = backend.port();
+        oldId = ask(port).id;
+        const std::string livingFirst = ask(port).id;
+        livingId = ask(port, livingFirst).id;
+        oldPicture = drawPicture(port, "http://127.0.0.1:" + std::to_string(port));
+        drawPicture(port, "http://127.0.0.1:" + std::to_string(port));
+        for (const std::string& id : {oldId, livingFirst})
+            EXPECT_EQ(server_->query("UPDATE turns SET created = now() - interval '8 days'"
+                                     " WHERE id = $1 RETURNING id",
+                                     {id}),
+                      std::vector<std::string>{id});
+        const std::optional<std::string> pictureId = Store::pictureId(oldPicture);
+        ASSERT_TRUE(pictureId);
+        EXPECT_EQ(server_
+                      ->query("UPDATE pictures SET created = now() - interval '8 days'"
+                              " WHERE id = $1 RETURNING id",
+                              {*pictureId})
+                      .size(),
+                  1u);
+    }
+
+    BackendProcess backend(arguments({QStringLiteral("--retention-days"), QStringLiteral("7")}));
+    const auto counts = [&] {
+        return std::pair{server_->query("SELECT count(*) FROM turns"),
+                         server_->query("SELECT count(*) FROM pictures")};
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (counts() != std::pair{std::vector<std::string>{"2"}, std::vector<std::string>{"1"}} &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ask(backend.port(), oldId).status, 400u);
+    EXPECT_EQ(turnOf(ask(backend.port(), livingId)), "3");
+    EXPECT_EQ(httpRequest(backend.port(), http::verb::get, oldPicture).status, 404u);
+    const std::string log = backend.stopAndLog();
+    EXPECT_NE(log.find("forgot 1 turns"), std::string::npos) << log;
+    EXPECT_NE(log.find("forgot 1 pictures"), std::string::npos) << log;
 }
 
 TEST_F(PostgresBackend, ADatabaseRestartFailsOnlyTheRequestsThatNeedItWhileItIsDown) {

@@ -174,11 +174,17 @@ QString PostgresServer::passwordFile() const {
     return path;
 }
 
-std::vector<std::string> PostgresServer::query(const char* sql) const {
+std::vector<std::string> PostgresServer::query(const char* sql,
+                                               const std::vector<std::string>& parameters) const {
     const std::unique_ptr<PGconn, decltype(&PQfinish)> connection(PQconnectdb(uri().c_str()),
                                                                   &PQfinish);
-    const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection.get(), sql),
-                                                               &PQclear);
+    std::vector<const char*> values;
+    for (const std::string& parameter : parameters)
+        values.push_back(parameter.c_str());
+    const std::unique_ptr<PGresult, decltype(&PQclear)> result(
+        PQexecParams(connection.get(), sql, static_cast<int>(values.size()), nullptr, values.data(),
+                     nullptr, nullptr, 0),
+        &PQclear);
     std::vector<std::string> rows;
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
         ADD_FAILURE() << sql << ": " << PQerrorMessage(connection.get());

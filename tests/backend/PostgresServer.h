@@ -45,8 +45,10 @@ public:
     // What the last program that failed printed, and the server's log.
     std::string failure() const;
 
-    // The first column of every row a query returns (empty on failure).
-    std::vector<std::string> query(const char* sql) const;
+    // The first column of every row a query returns (empty on failure), its
+    // values bound as text parameters.
+    std::vector<std::string> query(const char* sql,
+                                   const std::vector<std::string>& parameters = {}) const;
 
 private:
     // Runs a server program (as "postgres" when the test is root); false
