@@ -21,11 +21,15 @@ namespace json = boost::json;
 using tcp = boost::asio::ip::tcp;
 
 namespace {
+// Quotes, a backslash and non-ASCII letters: stored as they are, as values
+// bound to the statements.
+constexpr const char* greeting = "Hello there, it's Zoë's \"test\" \\'); DROP TABLE turns; --";
+
 json::value chatBody(std::uint16_t port, const std::optional<std::string>& previousId = {}) {
     json::object body = {{"model", "gpt-5.2"},
                          {"token", currentToken(port)},
                          {"apitoken", accessToken},
-                         {"input", json::array{{{"role", "user"}, {"content", "Hello there"}}}}};
+                         {"input", json::array{{{"role", "user"}, {"content", greeting}}}}};
     if (previousId)
         body["previous_response_id"] = *previousId;
     return body;
@@ -148,6 +152,10 @@ TEST_F(PostgresBackend, AConversationStartedOnOneInstanceIsContinuedOnAnother) {
     const Answer back = ask(first.port(), reply.id);
     EXPECT_EQ(turnOf(back), "3");
     EXPECT_EQ(ask(second.port(), "resp_unknown").status, 400u);
+    const std::vector<std::string> stored =
+        server_->query("SELECT messages FROM turns WHERE id = $1", {opening.id});
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(json::parse(stored[0]).at(0).at("content"), greeting);
 
     for (BackendProcess* backend : {&first, &second}) {
         const std::string log = backend->stopAndLog();
