@@ -60,6 +60,17 @@ bool isLoopback(const std::string& host) {
     return !error && address.is_loopback();
 }
 
+// "http[s]://host[:port][/path]", kept without its trailing slashes.
+bool parsePublicURL(std::string url, BackendOptions& options) {
+    const std::size_t scheme = url.starts_with("https://") ? 8 : url.starts_with("http://") ? 7 : 0;
+    while (url.size() > scheme && url.back() == '/')
+        url.pop_back();
+    if (scheme == 0 || url.size() == scheme || url.find_first_of("?# ") != std::string::npos)
+        return false;
+    options.publicURL = std::move(url);
+    return true;
+}
+
 std::string defaultDatabasePath() {
     const QString directory =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -97,7 +108,15 @@ std::optional<BackendOptions> BackendOptions::parse(const std::vector<std::strin
         } else if (name == "--upstream-url") {
             options.upstreamURL = value;
         } else if (name == "--db") {
-            options.databasePath = value;
+            options.database = value;
+            valid = !value.empty();
+        } else if (name == "--db-connections") {
+            const auto connections = parseNumber<std::size_t>(value);
+            valid = connections && *connections >= 1 && *connections <= 256;
+            if (valid)
+                options.databaseConnections = *connections;
+        } else if (name == "--public-url") {
+            valid = parsePublicURL(value, options);
         } else if (name == "--model") {
             options.modelOverride = value;
         } else if (name == "--demo-delay-ms" || name == "--client-timeout-ms" ||
@@ -138,17 +157,27 @@ std::optional<BackendOptions> BackendOptions::parse(const std::vector<std::strin
         options.upstream = UpstreamKind::OpenAIResponses;
     if (options.upstream != UpstreamKind::Demo && options.upstreamURL.empty())
         options.upstreamURL = defaultOpenAIURL;
-    if (options.databasePath.empty())
-        options.databasePath = defaultDatabasePath();
+    if (options.database.empty())
+        options.database = defaultDatabasePath();
     return options;
 }
 
 std::string BackendOptions::usage() {
     return "usage: corvana-backend [--listen 127.0.0.1:8787] "
-           "[--upstream demo|openai-responses|openai-chat] [--upstream-url URL] [--db FILE] "
-           "[--demo-delay-ms N] [--model NAME] [--client-timeout-ms N] "
+           "[--upstream demo|openai-responses|openai-chat] [--upstream-url URL] "
+           "[--db FILE|postgresql://USER@HOST:PORT/DBNAME] [--db-connections N] "
+           "[--public-url URL] [--demo-delay-ms N] [--model NAME] [--client-timeout-ms N] "
            "[--upstream-timeout-ms N] [--retention-days N]\n"
-           "Conversations not continued for --retention-days (default 30) are forgotten. "
+           "--db keeps conversations in an SQLite file (pictures in memory), or conversations "
+           "and pictures in a PostgreSQL database that several instances share: a libpq URI "
+           "(postgres:// too, with its query parameters); the database must exist, the backend "
+           "creates its tables. What the URI leaves out (the password too) comes from the PG* "
+           "environment variables and the password file (PGPASSFILE, ~/.pgpass). At most "
+           "--db-connections (default 4) connections are open. Picture URLs start with "
+           "--public-url (e.g. http://lb.example:8080) when set, else with the address the "
+           "client reached. GET /healthz answers while the backend runs, GET /readyz while the "
+           "database answers.\n"
+           "Conversations and pictures older than --retention-days (default 30) are forgotten. "
            "An address other than a loopback address needs an access token.\n"
            "The upstream key is read from OPENAI_API_KEY; the access token and the "
            "request-token constants from CORVANA_API_TOKEN_DEFAULT, "

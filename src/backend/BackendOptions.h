@@ -19,7 +19,11 @@ struct BackendOptions {
     std::uint16_t listenPort = 8787; // 0: any free port (logged at start)
     UpstreamKind upstream = UpstreamKind::Demo;
     std::string upstreamURL; // base URL the API paths are appended to
-    std::string databasePath;
+    std::string database;    // an SQLite file, or a postgresql:// URI (may hold a password)
+    std::size_t databaseConnections = 4; // at most this many PostgreSQL connections
+    // The base of picture URLs, without a trailing slash; empty: the address
+    // the client reached.
+    std::string publicURL;
     std::string modelOverride; // --model: replaces the model the clients name
     std::chrono::milliseconds demoDelay{40};
     std::chrono::milliseconds clientTimeout{30000};

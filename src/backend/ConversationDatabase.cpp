@@ -43,3 +43,10 @@ ConversationDatabase::prune(std::chrono::system_clock::time_point cutoff) {
     };
     co_return co_await run(std::move(work));
 }
+
+awaitable<bool> ConversationDatabase::answers() {
+    auto work = [](ConversationStore& store) {
+        return store.answers();
+    };
+    co_return co_await run(std::move(work));
+}

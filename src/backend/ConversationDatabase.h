@@ -27,6 +27,7 @@ public:
     awaitable<std::optional<std::string>> append(std::optional<std::string> previousId,
                                                  json::array messages);
     awaitable<std::optional<std::int64_t>> prune(std::chrono::system_clock::time_point cutoff);
+    awaitable<bool> answers();
 
 private:
     template <class Work> awaitable<std::invoke_result_t<Work&, ConversationStore&>> run(Work work);

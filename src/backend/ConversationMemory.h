@@ -4,25 +4,28 @@
 // of their own (demo and openai-chat): the earlier messages of the answer a
 // turn continues, and storing a finished turn under a fresh response id.
 
-#include "backend/ConversationDatabase.h"
+#include "backend/Store.h"
 #include "backend/Upstream.h"
 
 #include <optional>
 
 class ConversationMemory {
 public:
-    explicit ConversationMemory(ConversationDatabase& database);
+    explicit ConversationMemory(Store& store);
 
     // The messages before this turn (none for a new conversation); nullopt
-    // with a 400 outcome in *refusal when the turn continues an unknown id.
+    // with the outcome in *refusal when the turn continues an unknown id
+    // (400) or the store does not answer (503).
     awaitable<std::optional<json::array>> earlierMessages(const ChatTurn& turn,
                                                           UpstreamOutcome* refusal);
 
     // Stores the turn's messages and the answer; the outcome carries the new
     // response id. The answer is never withheld because the store cannot be
-    // written: the failure is logged and the outcome has no response id.
+    // written (by then it has been streamed, and a new demo conversation is
+    // answered without any database): the failure is logged and the outcome
+    // has no response id, so the client starts afresh next time.
     awaitable<UpstreamOutcome> remember(const ChatTurn& turn, std::string_view answer);
 
 private:
-    ConversationDatabase& database_;
+    Store& store_;
 };

@@ -1,13 +1,12 @@
 #include "backend/ConversationStore.h"
 
 #include "backend/Log.h"
+#include "backend/RandomId.h"
 
 #include <fcntl.h>
-#include <openssl/rand.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -30,16 +29,8 @@ void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
 }
 
 std::optional<std::string> freshResponseId() {
-    std::array<unsigned char, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
-        return std::nullopt;
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string id = "resp_";
-    for (const unsigned char byte : bytes) {
-        id += hex[byte >> 4];
-        id += hex[byte & 15];
-    }
-    return id;
+    const std::optional<std::string> random = RandomId::hex(16);
+    return random ? std::optional("resp_" + *random) : std::nullopt;
 }
 
 std::int64_t secondsSinceEpoch(std::chrono::system_clock::time_point instant) {
@@ -157,4 +148,12 @@ std::optional<std::int64_t> ConversationStore::prune(std::chrono::system_clock::
         return std::nullopt;
     }
     return sqlite3_changes64(database_);
+}
+
+bool ConversationStore::answers() {
+    const Statement statement = prepare(database_, "SELECT 1 FROM turns LIMIT 1");
+    if (!statement)
+        return false;
+    const int status = sqlite3_step(statement.get());
+    return status == SQLITE_ROW || status == SQLITE_DONE;
 }

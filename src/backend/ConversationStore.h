@@ -40,6 +40,9 @@ public:
     // number of turns removed, or nullopt when the file cannot be written.
     std::optional<std::int64_t> prune(std::chrono::system_clock::time_point cutoff);
 
+    // Whether the file can be read.
+    bool answers();
+
 private:
     explicit ConversationStore(sqlite3* database);
     sqlite3* database_;

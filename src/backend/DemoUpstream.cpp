@@ -34,10 +34,9 @@ std::optional<std::string> decodeBase64(std::string_view text) {
 }
 } // namespace
 
-DemoUpstream::DemoUpstream(ConversationDatabase& database, ImageStore& images,
-                           std::chrono::milliseconds delay)
-    : memory_(database)
-    , images_(images)
+DemoUpstream::DemoUpstream(Store& store, std::chrono::milliseconds delay)
+    : memory_(store)
+    , store_(store)
     , delay_(delay) {}
 
 awaitable<UpstreamOutcome> DemoUpstream::chat(const ChatTurn& turn, ChatSink& sink) {
@@ -68,8 +67,11 @@ awaitable<UpstreamOutcome> DemoUpstream::chat(const ChatTurn& turn, ChatSink& si
 
 awaitable<UpstreamOutcome> DemoUpstream::generateImage(const json::object& request) {
     const std::string_view prompt = request.at("prompt").as_string();
-    co_return UpstreamOutcome::success(
-        images_.add(DemoPictures::draw(prompt, pictureSide, pictureSide)));
+    const std::optional<std::string> path =
+        co_await store_.addPicture(DemoPictures::draw(prompt, pictureSide, pictureSide));
+    if (!path)
+        co_return UpstreamOutcome::pictureNotKept();
+    co_return UpstreamOutcome::success(*path);
 }
 
 awaitable<UpstreamOutcome> DemoUpstream::analyzeImage(std::string_view base64, std::string_view) {

@@ -7,15 +7,13 @@
 // It never claims to be a model.
 
 #include "backend/ConversationMemory.h"
-#include "backend/ImageStore.h"
 #include "backend/Upstream.h"
 
 #include <chrono>
 
 class DemoUpstream : public Upstream {
 public:
-    DemoUpstream(ConversationDatabase& database, ImageStore& images,
-                 std::chrono::milliseconds delay);
+    DemoUpstream(Store& store, std::chrono::milliseconds delay);
 
     awaitable<UpstreamOutcome> chat(const ChatTurn& turn, ChatSink& sink) override;
     awaitable<UpstreamOutcome> generateImage(const json::object& request) override;
@@ -24,6 +22,6 @@ public:
 
 private:
     ConversationMemory memory_;
-    ImageStore& images_;
+    Store& store_;
     std::chrono::milliseconds delay_;
 };

@@ -13,7 +13,7 @@ struct Path {
     std::array<http::verb, 2> methods;
 };
 
-constexpr std::array<Path, 6> paths = {{
+constexpr std::array<Path, 8> paths = {{
     {"/tokens.php", Endpoints::Route::Tokens, {http::verb::get, http::verb::post}},
     {"/remote_config.json", Endpoints::Route::RemoteConfig, {http::verb::get, http::verb::get}},
     {"/api52.php", Endpoints::Route::OneShot, {http::verb::post, http::verb::post}},
@@ -24,6 +24,8 @@ constexpr std::array<Path, 6> paths = {{
     {"/api_generic_image.php",
      Endpoints::Route::AnalyzeImage,
      {http::verb::post, http::verb::post}},
+    {"/healthz", Endpoints::Route::Health, {http::verb::get, http::verb::get}},
+    {"/readyz", Endpoints::Route::Readiness, {http::verb::get, http::verb::get}},
 }};
 
 std::chrono::sys_seconds now() {
@@ -49,16 +51,16 @@ bool hasText(const json::object& body, std::string_view key) {
 }
 } // namespace
 
-Endpoints::Endpoints(const BackendOptions& options, Upstream& upstream, ImageStore& images)
+Endpoints::Endpoints(const BackendOptions& options, Upstream& upstream, Store& store)
     : options_(options)
     , upstream_(upstream)
-    , images_(images)
+    , store_(store)
     , requestToken_(options.tokenTimeMultiplier, options.tokenTimeDivisor, options.tokenFactor)
     , random_(std::random_device()()) {}
 
 std::optional<Endpoints::Match> Endpoints::find(http::verb method, std::string_view target) const {
     const std::string_view path = pathOf(target);
-    if (path.starts_with(ImageStore::pathPrefix))
+    if (path.starts_with(Store::picturePrefix))
         return Match{Route::Image, method == http::verb::get};
     for (const Path& candidate : paths) {
         if (candidate.path == path)
@@ -79,6 +81,12 @@ awaitable<void> Endpoints::handle(Route route, http::request<http::string_body> 
     }
     if (route == Route::Image)
         co_return co_await image(pathOf(request.target()), exchange);
+    if (route == Route::Health) {
+        const json::value running = {{"status", "running"}};
+        co_return co_await exchange.replyJson(http::status::ok, running);
+    }
+    if (route == Route::Readiness)
+        co_return co_await readiness(exchange);
 
     boost::system::error_code error;
     json::value parsed = json::parse(request.body(), error);
@@ -120,11 +128,22 @@ awaitable<void> Endpoints::tokens(ClientExchange& exchange) {
 }
 
 awaitable<void> Endpoints::image(std::string_view path, ClientExchange& exchange) {
-    std::optional<std::string> bytes = images_.find(path);
-    if (!bytes)
+    Lookup<std::string> picture = co_await store_.findPicture(std::string(path));
+    if (picture.unavailable)
+        co_return co_await exchange.replyError(http::status::service_unavailable,
+                                               "the picture store does not answer");
+    if (!picture.value)
         co_return co_await exchange.replyError(http::status::not_found,
                                                "no such picture (pictures are kept briefly)");
-    co_await exchange.reply(http::status::ok, "image/png", std::move(*bytes));
+    co_await exchange.reply(http::status::ok, "image/png", std::move(*picture.value));
+}
+
+awaitable<void> Endpoints::readiness(ClientExchange& exchange) {
+    if (!co_await store_.answers())
+        co_return co_await exchange.replyError(http::status::service_unavailable,
+                                               "the database does not answer");
+    const json::value ready = {{"status", "ready"}};
+    co_await exchange.replyJson(http::status::ok, ready);
 }
 
 awaitable<void> Endpoints::chat(Route route, json::object& body, ClientExchange& exchange) {
@@ -153,9 +172,9 @@ awaitable<void> Endpoints::generateImage(const json::object& body, ClientExchang
     const UpstreamOutcome outcome = co_await upstream_.generateImage(body);
     if (!outcome.ok())
         co_return co_await exchange.replyError(outcome.status, outcome.failure);
-    const std::string url = outcome.value.starts_with('/')
-                                ? baseURL(exchange.localEndpoint()) + outcome.value
-                                : outcome.value;
+    const std::string base =
+        options_.publicURL.empty() ? baseURL(exchange.localEndpoint()) : options_.publicURL;
+    const std::string url = outcome.value.starts_with('/') ? base + outcome.value : outcome.value;
     const json::value answer = {{"data", json::array{{{"url", url}}}}};
     co_await exchange.replyJson(http::status::ok, answer);
 }

@@ -5,14 +5,17 @@
 // image generation and image analysis: JSON bodies whose "token" must be
 // valid for the current minute and, for chat, whose "apitoken" must be the
 // access token. "/remote_config.json" hands out the access token; pictures
-// the backend drew or kept are served under "/images/", at URLs built from the
-// address the client reached (never from its Host header).
+// the backend drew or kept are served under "/images/", at URLs built from
+// --public-url or else from the address the client reached (never from its
+// Host header). "/healthz" answers while the process runs, "/readyz" only
+// while the store's database answers (503 otherwise), both without tokens,
+// for a load balancer.
 
 #include "backend/Asio.h"
 #include "backend/BackendOptions.h"
 #include "backend/ClientExchange.h"
-#include "backend/ImageStore.h"
 #include "backend/RequestToken.h"
+#include "backend/Store.h"
 #include "backend/Upstream.h"
 
 #include <optional>
@@ -20,13 +23,23 @@
 
 class Endpoints {
 public:
-    enum class Route { Tokens, RemoteConfig, OneShot, Stream, GenerateImage, AnalyzeImage, Image };
+    enum class Route {
+        Tokens,
+        RemoteConfig,
+        OneShot,
+        Stream,
+        GenerateImage,
+        AnalyzeImage,
+        Image,
+        Health,
+        Readiness
+    };
     struct Match {
         Route route;
         bool methodAllowed;
     };
 
-    Endpoints(const BackendOptions& options, Upstream& upstream, ImageStore& images);
+    Endpoints(const BackendOptions& options, Upstream& upstream, Store& store);
 
     // nullopt for an unknown path.
     std::optional<Match> find(http::verb method, std::string_view path) const;
@@ -37,6 +50,7 @@ public:
 private:
     awaitable<void> tokens(ClientExchange& exchange);
     awaitable<void> image(std::string_view path, ClientExchange& exchange);
+    awaitable<void> readiness(ClientExchange& exchange);
     awaitable<void> chat(Route route, json::object& body, ClientExchange& exchange);
     awaitable<void> generateImage(const json::object& body, ClientExchange& exchange);
     awaitable<void> analyzeImage(const json::object& body, ClientExchange& exchange);
@@ -46,7 +60,7 @@ private:
 
     const BackendOptions& options_;
     Upstream& upstream_;
-    ImageStore& images_;
+    Store& store_;
     RequestToken requestToken_;
     std::mt19937_64 random_;
 };

@@ -1,19 +1,13 @@
 #include "backend/ImageStore.h"
 
-#include <openssl/rand.h>
+#include "backend/RandomId.h"
+#include "backend/Store.h"
 
-#include <array>
-
-std::string ImageStore::add(std::string bytes) {
-    std::array<unsigned char, 12> random{};
-    RAND_bytes(random.data(), static_cast<int>(random.size()));
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string path(pathPrefix);
-    for (const unsigned char byte : random) {
-        path += hex[byte >> 4];
-        path += hex[byte & 15];
-    }
-    path += ".png";
+std::optional<std::string> ImageStore::add(std::string bytes) {
+    const std::optional<std::string> id = RandomId::hex(12);
+    if (!id)
+        return std::nullopt;
+    std::string path = Store::picturePath(*id);
     if (images_.size() == capacity)
         images_.pop_front();
     images_.emplace_back(path, std::move(bytes));

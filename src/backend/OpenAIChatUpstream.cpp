@@ -4,10 +4,10 @@
 
 #include <optional>
 
-OpenAIChatUpstream::OpenAIChatUpstream(UpstreamClient& client, ImageStore& images,
-                                       std::string modelOverride, ConversationDatabase& database)
-    : OpenAIUpstream(client, images, std::move(modelOverride))
-    , memory_(database) {}
+OpenAIChatUpstream::OpenAIChatUpstream(UpstreamClient& client, Store& store,
+                                       std::string modelOverride)
+    : OpenAIUpstream(client, store, std::move(modelOverride))
+    , memory_(store) {}
 
 awaitable<UpstreamOutcome> OpenAIChatUpstream::chat(const ChatTurn& turn, ChatSink& sink) {
     UpstreamOutcome refusal;

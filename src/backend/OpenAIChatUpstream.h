@@ -10,8 +10,7 @@
 
 class OpenAIChatUpstream : public OpenAIUpstream {
 public:
-    OpenAIChatUpstream(UpstreamClient& client, ImageStore& images, std::string modelOverride,
-                       ConversationDatabase& database);
+    OpenAIChatUpstream(UpstreamClient& client, Store& store, std::string modelOverride);
     awaitable<UpstreamOutcome> chat(const ChatTurn& turn, ChatSink& sink) override;
 
 private:

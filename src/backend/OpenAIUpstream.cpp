@@ -32,10 +32,9 @@ const json::object* firstObject(const json::object& object, std::string_view arr
     return array && !array->empty() ? array->front().if_object() : nullptr;
 }
 
-OpenAIUpstream::OpenAIUpstream(UpstreamClient& client, ImageStore& images,
-                               std::string modelOverride)
+OpenAIUpstream::OpenAIUpstream(UpstreamClient& client, Store& store, std::string modelOverride)
     : client_(client)
-    , images_(images)
+    , store_(store)
     , modelOverride_(std::move(modelOverride)) {}
 
 std::string OpenAIUpstream::model(std::string_view requested) const {
@@ -100,7 +99,11 @@ awaitable<UpstreamOutcome> OpenAIUpstream::generateImage(const json::object& req
     if (base64.empty() || !decoded)
         co_return UpstreamOutcome::failed(http::status::bad_gateway,
                                           "the upstream's image answer holds no picture");
-    co_return UpstreamOutcome::success(images_.add(decoded.decoded.toStdString()));
+    const std::optional<std::string> path =
+        co_await store_.addPicture(decoded.decoded.toStdString());
+    if (!path)
+        co_return UpstreamOutcome::pictureNotKept();
+    co_return UpstreamOutcome::success(*path);
 }
 
 awaitable<UpstreamOutcome> OpenAIUpstream::analyzeImage(std::string_view base64,

@@ -6,8 +6,8 @@
 // and turning upstream failures into the client's error statuses (504 for a
 // stall, 502 for everything else).
 
-#include "backend/ImageStore.h"
 #include "backend/SseEventParser.h"
+#include "backend/Store.h"
 #include "backend/Upstream.h"
 #include "backend/UpstreamClient.h"
 
@@ -15,7 +15,7 @@
 
 class OpenAIUpstream : public Upstream {
 public:
-    OpenAIUpstream(UpstreamClient& client, ImageStore& images, std::string modelOverride);
+    OpenAIUpstream(UpstreamClient& client, Store& store, std::string modelOverride);
 
     awaitable<UpstreamOutcome> generateImage(const json::object& request) override;
     awaitable<UpstreamOutcome> analyzeImage(std::string_view base64,
@@ -36,7 +36,7 @@ protected:
     UpstreamClient& client_;
 
 private:
-    ImageStore& images_;
+    Store& store_;
     std::string modelOverride_;
 };
 

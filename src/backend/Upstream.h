@@ -35,6 +35,10 @@ struct UpstreamOutcome {
     static UpstreamOutcome clientGone() {
         return failed(static_cast<http::status>(499), "the client went away");
     }
+    // A picture was made but the store could not keep it.
+    static UpstreamOutcome pictureNotKept() {
+        return failed(http::status::service_unavailable, "the picture store does not answer");
+    }
 };
 
 class Upstream {

@@ -1,16 +1,19 @@
 // corvana-backend: serves the clients' chat, token, configuration and image
 // endpoints on one event loop, answered by the demo or relayed upstream. The
-// remembered conversations are kept on a thread of their own.
+// remembered conversations and the pictures are kept in the store: an SQLite
+// file (on a thread of its own) or a PostgreSQL database shared by several
+// instances (on a pool of worker threads).
 
 #include "backend/BackendOptions.h"
-#include "backend/ConversationDatabase.h"
 #include "backend/DemoUpstream.h"
 #include "backend/Endpoints.h"
 #include "backend/HttpServer.h"
-#include "backend/ImageStore.h"
 #include "backend/Log.h"
 #include "backend/OpenAIChatUpstream.h"
 #include "backend/OpenAIResponsesUpstream.h"
+#include "backend/PostgresConnection.h"
+#include "backend/PostgresStore.h"
+#include "backend/SqliteStore.h"
 #include "backend/UpstreamClient.h"
 #include "platform/BuildSettings.h"
 
@@ -32,18 +35,46 @@ const char* upstreamName(UpstreamKind kind) {
     return "";
 }
 
-// Forgets the conversations older than the retention period, at start and
-// once a day after.
-awaitable<void> forgetOldConversations(ConversationDatabase& database,
-                                       std::chrono::days retention) {
+// The SQLite file or the PostgreSQL database of --db; nullptr after logging
+// why it cannot be used. A PostgreSQL URI is logged without its password.
+std::unique_ptr<Store> openStore(const BackendOptions& options) {
+    std::string error;
+    if (!PostgresConnection::isURI(options.database)) {
+        std::unique_ptr<ConversationStore> file = ConversationStore::open(options.database, &error);
+        if (!file)
+            Log::write("cannot open the conversation store " + options.database + ": " + error);
+        return file ? std::make_unique<SqliteStore>(std::move(file)) : nullptr;
+    }
+    const std::optional<std::string> name = PostgresConnection::describe(options.database);
+    if (!name) {
+        Log::write("the --db URI is not a PostgreSQL connection URI libpq can read");
+        return nullptr;
+    }
+    std::unique_ptr<PostgresStore> database =
+        PostgresStore::open(options.database, options.databaseConnections, &error);
+    if (!database)
+        Log::write("cannot use the database " + *name + ": " + error);
+    else
+        Log::write("store: the database " + *name + " with at most " +
+                   std::to_string(options.databaseConnections) + " connections");
+    return database;
+}
+
+// Forgets the conversations and pictures older than the retention period,
+// at start and once a day after.
+awaitable<void> forgetOldConversations(Store& store, std::chrono::days retention) {
     net::steady_timer pause(co_await net::this_coro::executor);
     for (;;) {
-        const std::optional<std::int64_t> removed =
-            co_await database.prune(std::chrono::system_clock::now() - retention);
+        const auto cutoff = std::chrono::system_clock::now() - retention;
+        const std::optional<std::int64_t> removed = co_await store.pruneConversations(cutoff);
         if (removed.value_or(0) > 0)
             Log::write("forgot " + std::to_string(*removed) +
                        " turns of conversations older than " + std::to_string(retention.count()) +
                        " days");
+        const std::optional<std::int64_t> pictures = co_await store.prunePictures(cutoff);
+        if (pictures.value_or(0) > 0)
+            Log::write("forgot " + std::to_string(*pictures) + " pictures older than " +
+                       std::to_string(retention.count()) + " days");
         pause.expires_after(std::chrono::hours(24));
         co_await pause.async_wait(net::use_awaitable);
     }
@@ -76,21 +107,16 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Created first and destroyed last: the conversation store's thread hands
-    // its results back to it.
+    // Created first and destroyed last: the store's threads hand their
+    // results back to it.
     net::io_context context(1);
-    std::unique_ptr<ConversationStore> store =
-        ConversationStore::open(options->databasePath, &error);
-    if (!store) {
-        Log::write("cannot open the conversation store " + options->databasePath + ": " + error);
+    const std::unique_ptr<Store> store = openStore(*options);
+    if (!store)
         return EXIT_FAILURE;
-    }
-    ConversationDatabase database(std::move(store));
-    ImageStore images;
     std::unique_ptr<UpstreamClient> client;
     std::unique_ptr<Upstream> upstream;
     if (options->upstream == UpstreamKind::Demo) {
-        upstream = std::make_unique<DemoUpstream>(database, images, options->demoDelay);
+        upstream = std::make_unique<DemoUpstream>(*store, options->demoDelay);
     } else {
         const std::optional<UpstreamEndpoint> endpoint =
             UpstreamEndpoint::parse(options->upstreamURL);
@@ -101,14 +127,14 @@ int main(int argc, char** argv) {
         client = std::make_unique<UpstreamClient>(*endpoint, options->upstreamKey,
                                                   options->upstreamTimeout);
         if (options->upstream == UpstreamKind::OpenAIChat)
-            upstream = std::make_unique<OpenAIChatUpstream>(*client, images, options->modelOverride,
-                                                            database);
+            upstream =
+                std::make_unique<OpenAIChatUpstream>(*client, *store, options->modelOverride);
         else
             upstream =
-                std::make_unique<OpenAIResponsesUpstream>(*client, images, options->modelOverride);
+                std::make_unique<OpenAIResponsesUpstream>(*client, *store, options->modelOverride);
     }
 
-    Endpoints endpoints(*options, *upstream, images);
+    Endpoints endpoints(*options, *upstream, *store);
     HttpServer server(context, *options, endpoints);
     if (!server.listen(&error)) {
         Log::write(error);
@@ -122,7 +148,7 @@ int main(int argc, char** argv) {
     Log::write(std::string("corvana-backend listening on ") + options->listenHost + ":" +
                std::to_string(options->listenPort) + " with the " +
                upstreamName(options->upstream) + " upstream");
-    net::co_spawn(context, forgetOldConversations(database, options->retention), net::detached);
+    net::co_spawn(context, forgetOldConversations(*store, options->retention), net::detached);
     server.start();
 
     net::signal_set stopSignals(context, SIGINT, SIGTERM);

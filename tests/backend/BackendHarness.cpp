@@ -18,7 +18,24 @@ namespace {
 constexpr RequestTokenFormula formula{60, 7, 3};
 } // namespace
 
-BackendProcess::BackendProcess(const QStringList& arguments, bool withUpstreamKey) {
+BackendProcess::BackendProcess(const QStringList& arguments, bool withUpstreamKey,
+                               const Environment& environment)
+    : BackendProcess(Unwaited{}, arguments, withUpstreamKey, environment) {
+    waitUntilListening();
+}
+
+std::vector<std::unique_ptr<BackendProcess>>
+BackendProcess::startTogether(int count, const QStringList& arguments) {
+    std::vector<std::unique_ptr<BackendProcess>> backends;
+    for (int i = 0; i < count; ++i)
+        backends.emplace_back(new BackendProcess(Unwaited{}, arguments, false, {}));
+    for (const std::unique_ptr<BackendProcess>& backend : backends)
+        backend->waitUntilListening();
+    return backends;
+}
+
+BackendProcess::BackendProcess(Unwaited, const QStringList& arguments, bool withUpstreamKey,
+                               const Environment& extraEnvironment) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CORVANA_API_TOKEN_DEFAULT"),
                        QString::fromLatin1(accessToken));
@@ -33,6 +50,8 @@ BackendProcess::BackendProcess(const QStringList& arguments, bool withUpstreamKe
     environment.remove(QStringLiteral("OPENAI_API_KEY"));
     if (withUpstreamKey)
         environment.insert(QStringLiteral("OPENAI_API_KEY"), QString::fromLatin1(upstreamKey));
+    for (const auto& [name, value] : extraEnvironment)
+        environment.insert(name, value);
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QStringLiteral(CORVANA_BINARY_DIR "/corvana-backend"),
@@ -40,7 +59,9 @@ BackendProcess::BackendProcess(const QStringList& arguments, bool withUpstreamKe
                                QStringLiteral("--db"),
                                directory_.filePath(QStringLiteral("conversations.sqlite"))} +
                        arguments);
+}
 
+void BackendProcess::waitUntilListening() {
     static const QRegularExpression listening(
         QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
     while (port_ == 0 && process_.waitForReadyRead(20000)) {
@@ -55,6 +76,11 @@ BackendProcess::BackendProcess(const QStringList& arguments, bool withUpstreamKe
 
 BackendProcess::~BackendProcess() {
     stopAndLog();
+}
+
+void BackendProcess::kill() {
+    process_.kill();
+    process_.waitForFinished(20000);
 }
 
 std::string BackendProcess::stopAndLog() {

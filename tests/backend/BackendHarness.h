@@ -1,7 +1,8 @@
 #pragma once
 
 // What the backend tests drive the backend with: the running binary
-// (BackendProcess), a small blocking HTTP client, the client side of the
+// (BackendProcess), a PostgreSQL server of their own (PostgresServer.h), a
+// small blocking HTTP client, the client side of the
 // request-token handshake, a reader for event streams, and FakeUpstream, an
 // OpenAI-compatible server on loopback that records what it is sent and
 // answers as each test scripts it.
@@ -19,6 +20,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,9 +31,16 @@ inline constexpr const char* upstreamKey = "sk-test-9f8e7d6c5b4a";
 
 class BackendProcess {
 public:
+    using Environment = std::vector<std::pair<QString, QString>>;
+
     // Starts corvana-backend on 127.0.0.1 and a free port, with a fresh
-    // conversation file and known access token and token constants.
-    explicit BackendProcess(const QStringList& arguments, bool withUpstreamKey = false);
+    // conversation file (the arguments may name another --db), known access
+    // token and token constants, and the given environment variables.
+    explicit BackendProcess(const QStringList& arguments, bool withUpstreamKey = false,
+                            const Environment& environment = {});
+    // Starts count backends at once and then waits for each to listen.
+    static std::vector<std::unique_ptr<BackendProcess>> startTogether(int count,
+                                                                      const QStringList& arguments);
     ~BackendProcess();
     BackendProcess(const BackendProcess&) = delete;
     BackendProcess& operator=(const BackendProcess&) = delete;
@@ -39,8 +48,15 @@ public:
     std::uint16_t port() const { return port_; }
     // Stops the backend and returns everything it logged.
     std::string stopAndLog();
+    // Ends the backend at once (SIGKILL), as a crash or a lost machine would.
+    void kill();
 
 private:
+    struct Unwaited {};
+    BackendProcess(Unwaited, const QStringList& arguments, bool withUpstreamKey,
+                   const Environment& environment);
+    void waitUntilListening();
+
     QTemporaryDir directory_;
     QProcess process_;
     std::string output_;

@@ -1,7 +1,9 @@
 // The backend's own state seen from outside: a database locked by another
 // process holds up neither other clients nor the answer, old conversations
-// are forgotten at start, picture URLs ignore the client's Host header, and
-// an address reachable from other machines needs an access token.
+// are forgotten at start, picture URLs ignore the client's Host header (and
+// follow --public-url), the health and readiness endpoints, an address
+// reachable from other machines needs an access token, and unusable store
+// settings stop the start without a password in any line.
 
 #include "BackendHarness.h"
 
@@ -132,6 +134,65 @@ TEST(BackendStorage, PictureURLsNameTheServersAddressNotTheHostHeader) {
     ASSERT_EQ(generated.status, 200u) << generated.body;
     const std::string url(json::parse(generated.body).at("data").at(0).at("url").as_string());
     EXPECT_TRUE(url.starts_with("http://127.0.0.1:" + std::to_string(port) + "/images/")) << url;
+}
+
+TEST(BackendStorage, PictureURLsStartWithThePublicURL) {
+    BackendProcess backend({QStringLiteral("--public-url"), QStringLiteral("https://lb.example/")});
+    const std::uint16_t port = backend.port();
+    const HttpReply generated =
+        postJson(port, "/api_generate_image.php", imageGenerationBody(port, "a fox"));
+    ASSERT_EQ(generated.status, 200u) << generated.body;
+    const std::string url(json::parse(generated.body).at("data").at(0).at("url").as_string());
+    ASSERT_TRUE(url.starts_with("https://lb.example/images/")) << url;
+    const HttpReply picture = httpRequest(port, http::verb::get, url.substr(18));
+    EXPECT_EQ(picture.status, 200u);
+    EXPECT_EQ(picture.contentType, "image/png");
+}
+
+TEST(BackendStorage, HealthAndReadinessAnswerWithoutTokens) {
+    BackendProcess backend({});
+    for (const char* path : {"/healthz", "/readyz"}) {
+        const HttpReply reply = httpRequest(backend.port(), http::verb::get, path);
+        EXPECT_EQ(reply.status, 200u) << path;
+        EXPECT_EQ(reply.contentType, "application/json") << path;
+        EXPECT_EQ(httpRequest(backend.port(), http::verb::post, path).status, 405u) << path;
+    }
+}
+
+TEST(BackendStorage, UnusableStoreSettingsStopTheStartWithoutShowingThePassword) {
+    QTemporaryDir directory;
+    const std::string password = "Pa55-w0rd-never-logged";
+    // A closed port: nothing listens on port 1 of the loopback address.
+    const std::vector<std::pair<QString, std::string>> cases = {
+        {QStringLiteral("--db-connections=0"), "--db-connections has an unusable value"},
+        {QStringLiteral("--public-url=ftp://lb.example"), "--public-url has an unusable value"},
+        {QStringLiteral("--public-url=http://"), "--public-url has an unusable value"},
+        {QStringLiteral("--db=postgresql://corvana:") + QString::fromStdString(password) +
+             QStringLiteral("@127.0.0.1:1/corvana"),
+         "cannot use the database postgresql://corvana@127.0.0.1:1/corvana"},
+        {QStringLiteral("--db=postgres://corvana:") + QString::fromStdString(password) +
+             QStringLiteral("@127.0.0.1:1/corvana?sslmode=disable&connect_timeout=2"),
+         "cannot use the database postgresql://corvana@127.0.0.1:1/corvana"},
+        {QStringLiteral("--db=postgresql://corvana:") + QString::fromStdString(password) +
+             QStringLiteral("@127.0.0.1:1/corvana?no_such_parameter=1"),
+         "not a PostgreSQL connection URI"},
+    };
+    for (const auto& [setting, expected] : cases) {
+        SCOPED_TRACE(setting.toStdString());
+        const qsizetype equals = setting.indexOf(QLatin1Char('='));
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(CORVANA_BINARY_DIR "/corvana-backend"),
+                      {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                       QStringLiteral("--db"), directory.filePath(QStringLiteral("c.sqlite")),
+                       setting.left(equals), setting.mid(equals + 1)});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const std::string output = process.readAll().toStdString();
+        EXPECT_NE(process.exitCode(), 0);
+        EXPECT_NE(output.find(expected), std::string::npos) << output;
+        EXPECT_EQ(output.find(password), std::string::npos) << output;
+        EXPECT_EQ(output.find("listening"), std::string::npos) << output;
+    }
 }
 
 TEST(BackendStorage, RefusesANonLoopbackAddressWithoutAnAccessToken) {
