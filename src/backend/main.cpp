@@ -5,6 +5,7 @@
 #include "backend/BackendOptions.h"
 #include "backend/ConversationDatabase.h"
 #include "backend/DemoUpstream.h"
+#include "backend/DescriptorTable.h"
 #include "backend/Endpoints.h"
 #include "backend/HttpServer.h"
 #include "backend/ImageStore.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         return error == BackendOptions::usage() ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    DescriptorTable::reserveToLimit();
 
     // Created first and destroyed last: the conversation store's thread hands
     // its results back to it.
