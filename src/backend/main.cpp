@@ -6,6 +6,7 @@
 
 #include "backend/BackendOptions.h"
 #include "backend/DemoUpstream.h"
+#include "backend/DescriptorTable.h"
 #include "backend/Endpoints.h"
 #include "backend/HttpServer.h"
 #include "backend/Log.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         return error == BackendOptions::usage() ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    DescriptorTable::reserveToLimit();
 
     // Created first and destroyed last: the store's threads hand their
     // results back to it.
