@@ -1,10 +1,13 @@
 // corvana-backend-load: opens many slow event streams on loopback at once
 // and reports how many were held, completed and failed, the peer's peak
-// memory (read from /proc) and the time to first byte. It stops by itself
-// after the given number of streams and seconds.
+// memory (read from /proc; the processes of several --pid summed, a proxy in
+// front of them on its own) and the time to first byte. It stops by itself
+// after the given number of streams and seconds. With --results it also
+// appends these figures as one tab-separated line under the given label.
 //
 // corvana-backend-load --port P --streams N --seconds S [--ramp-per-second R]
-//     [--pid PEER_PID] [--get PATH | --chat ACCESS_TOKEN TOKEN_FACTOR]
+//     [--pid PEER_PID]... [--proxy-pid PID] [--label NAME --results FILE]
+//     [--get PATH | --chat ACCESS_TOKEN TOKEN_FACTOR]
 
 #include "shared/RequestTokenFormula.h"
 
@@ -29,10 +32,24 @@ struct Options {
     int streams = 1000;
     int seconds = 60;
     int rampPerSecond = 1000;
-    long pid = 0;
+    std::vector<long> pids; // the peer's processes
+    long proxyPid = 0;
+    std::string label;
+    std::string resultsPath;
     std::string getPath;     // plain GET of a static stream
     std::string accessToken; // chat streams
     std::int64_t factor = 1; // the request-token factor of the peer
+};
+
+// The resident memory of a group of processes, sampled while streams run.
+struct Memory {
+    long baselineKilobytes = 0;
+    long peakKilobytes = 0;
+    long kilobytesAtPeakHeld = 0;
+
+    double kilobytesPerStream(int held) const {
+        return held > 0 ? static_cast<double>(kilobytesAtPeakHeld - baselineKilobytes) / held : 0;
+    }
 };
 
 struct Totals {
@@ -45,9 +62,8 @@ struct Totals {
     bool stopping = false;
     std::vector<double> firstByteMilliseconds;
     std::vector<std::shared_ptr<tcp::socket>> sockets;
-    long baselineKilobytes = 0;
-    long peakKilobytes = 0;
-    long kilobytesAtPeakHeld = 0;
+    Memory peer;
+    Memory proxy;
 };
 
 long residentKilobytes(long pid) {
@@ -58,6 +74,19 @@ long residentKilobytes(long pid) {
             return std::stol(line.substr(6));
     }
     return 0;
+}
+
+long residentKilobytes(const std::vector<long>& pids) {
+    long sum = 0;
+    for (const long pid : pids)
+        sum += residentKilobytes(pid);
+    return sum;
+}
+
+void sample(Memory& memory, long kilobytes, bool atPeakHeld) {
+    memory.peakKilobytes = std::max(memory.peakKilobytes, kilobytes);
+    if (atPeakHeld)
+        memory.kilobytesAtPeakHeld = std::max(memory.kilobytesAtPeakHeld, kilobytes);
 }
 
 // The token of the current minute by this machine's clock, which the peer
@@ -135,12 +164,11 @@ net::awaitable<void> run(const Options& options, Totals& totals) {
     }
     // Sample the peer's memory until every stream ended or time is up.
     while (totals.open > 0 && Clock::now() < deadline) {
-        if (options.pid) {
-            const long kilobytes = residentKilobytes(options.pid);
-            totals.peakKilobytes = std::max(totals.peakKilobytes, kilobytes);
-            if (totals.held == totals.peakHeld)
-                totals.kilobytesAtPeakHeld = std::max(totals.kilobytesAtPeakHeld, kilobytes);
-        }
+        const bool atPeakHeld = totals.held == totals.peakHeld;
+        if (!options.pids.empty())
+            sample(totals.peer, residentKilobytes(options.pids), atPeakHeld);
+        if (options.proxyPid)
+            sample(totals.proxy, residentKilobytes(options.proxyPid), atPeakHeld);
         timer.expires_after(std::chrono::milliseconds(100));
         co_await timer.async_wait(net::use_awaitable);
     }
@@ -158,6 +186,39 @@ double percentile(std::vector<double> values, double fraction) {
     return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
+void printMemory(const char* name, const Memory& memory, int held) {
+    std::printf("%s memory: baseline %.1f MB, peak %.1f MB, %.1f KB per held stream\n", name,
+                memory.baselineKilobytes / 1024.0, memory.peakKilobytes / 1024.0,
+                memory.kilobytesPerStream(held));
+}
+
+void report(const Options& options, const Totals& totals) {
+    const double p50 = percentile(totals.firstByteMilliseconds, 0.5);
+    const double p99 = percentile(totals.firstByteMilliseconds, 0.99);
+    const double max = percentile(totals.firstByteMilliseconds, 1.0);
+    std::printf("streams opened %d, held at once %d, completed %d, errors %d, cut at deadline %d\n",
+                options.streams, totals.peakHeld, totals.completed, totals.errors,
+                totals.cutAtDeadline);
+    if (!options.pids.empty())
+        printMemory("peer", totals.peer, totals.peakHeld);
+    if (options.proxyPid)
+        printMemory("proxy", totals.proxy, totals.peakHeld);
+    std::printf("time to first byte: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", p50, p99, max);
+    if (options.resultsPath.empty())
+        return;
+    std::FILE* results = std::fopen(options.resultsPath.c_str(), "a");
+    if (!results) {
+        std::fprintf(stderr, "cannot append to %s\n", options.resultsPath.c_str());
+        return;
+    }
+    // label, held, completed, errors, KB per stream (peer, proxy), first byte p50, p99 (ms)
+    std::fprintf(
+        results, "%s\t%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%.1f\n", options.label.c_str(), totals.peakHeld,
+        totals.completed, totals.errors, totals.peer.kilobytesPerStream(totals.peakHeld),
+        options.proxyPid ? totals.proxy.kilobytesPerStream(totals.peakHeld) : 0.0, p50, p99);
+    std::fclose(results);
+}
+
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
@@ -173,7 +234,13 @@ bool parse(int argc, char** argv, Options& options) {
         else if (name == "--ramp-per-second")
             options.rampPerSecond = std::stoi(next());
         else if (name == "--pid")
-            options.pid = std::stol(next());
+            options.pids.push_back(std::stol(next()));
+        else if (name == "--proxy-pid")
+            options.proxyPid = std::stol(next());
+        else if (name == "--label")
+            options.label = next();
+        else if (name == "--results")
+            options.resultsPath = next();
         else if (name == "--get")
             options.getPath = next();
         else if (name == "--chat") {
@@ -182,7 +249,8 @@ bool parse(int argc, char** argv, Options& options) {
         } else
             return false;
     }
-    return options.streams > 0 && options.seconds > 0;
+    return options.streams > 0 && options.seconds > 0 &&
+           options.label.empty() == options.resultsPath.empty();
 }
 } // namespace
 
@@ -198,26 +266,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     Totals totals;
-    if (options.pid)
-        totals.baselineKilobytes = residentKilobytes(options.pid);
+    totals.peer.baselineKilobytes = residentKilobytes(options.pids);
+    if (options.proxyPid)
+        totals.proxy.baselineKilobytes = residentKilobytes(options.proxyPid);
     net::io_context context(1);
     net::co_spawn(context, run(options, totals), net::detached);
     context.run();
-
-    const double perStream =
-        totals.peakHeld > 0
-            ? static_cast<double>(totals.kilobytesAtPeakHeld - totals.baselineKilobytes) /
-                  totals.peakHeld
-            : 0;
-    std::printf("streams opened %d, held at once %d, completed %d, errors %d, cut at deadline %d\n",
-                options.streams, totals.peakHeld, totals.completed, totals.errors,
-                totals.cutAtDeadline);
-    if (options.pid)
-        std::printf("peer memory: baseline %.1f MB, peak %.1f MB, %.1f KB per held stream\n",
-                    totals.baselineKilobytes / 1024.0, totals.peakKilobytes / 1024.0, perStream);
-    std::printf("time to first byte: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
-                percentile(totals.firstByteMilliseconds, 0.5),
-                percentile(totals.firstByteMilliseconds, 0.99),
-                percentile(totals.firstByteMilliseconds, 1.0));
+    report(options, totals);
     return totals.errors == 0 ? 0 : 1;
 }
