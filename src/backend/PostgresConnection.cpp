@@ -36,6 +36,10 @@ constexpr std::array<std::pair<const char*, const char*>, 6> connectionDefaults 
     {"application_name", "corvana-backend"},
 }};
 
+// The server's notices ("relation ... already exists, skipping") are
+// informational; libpq would print each on standard error, over several lines.
+void ignoreNotice(void*, const char*) {}
+
 struct ConninfoDeleter {
     void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
 };
@@ -93,6 +97,7 @@ PostgresConnection::open(const std::string& uri, std::chrono::milliseconds state
         *error = oneLine(PQerrorMessage(connection));
         return nullptr;
     }
+    PQsetNoticeProcessor(connection, ignoreNotice, nullptr);
     const std::string timeout = std::to_string(statementTimeout.count());
     if (!opened->execute("SELECT set_config('statement_timeout', $1, false)", {{timeout}})) {
         *error = "cannot set the statement time-out";
