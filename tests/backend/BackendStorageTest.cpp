@@ -33,8 +33,13 @@ json::value chatBody(std::int64_t token, const std::optional<std::string>& previ
     return body;
 }
 
+// Another client of the backend's file. It waits for a lock the backend holds
+// (its prune at start, say) rather than failing at once.
 struct Database {
-    explicit Database(const std::string& path) { sqlite3_open(path.c_str(), &handle); }
+    explicit Database(const std::string& path) {
+        sqlite3_open(path.c_str(), &handle);
+        sqlite3_busy_timeout(handle, 10000);
+    }
     ~Database() { sqlite3_close(handle); }
     int exec(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
     sqlite3* handle = nullptr;
