@@ -28,11 +28,6 @@ void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
                       SQLITE_TRANSIENT);
 }
 
-std::optional<std::string> freshResponseId() {
-    const std::optional<std::string> random = RandomId::hex(16);
-    return random ? std::optional("resp_" + *random) : std::nullopt;
-}
-
 std::int64_t secondsSinceEpoch(std::chrono::system_clock::time_point instant) {
     return std::chrono::duration_cast<std::chrono::seconds>(instant.time_since_epoch()).count();
 }
@@ -112,7 +107,7 @@ std::optional<json::array> ConversationStore::history(const std::string& respons
 
 std::optional<std::string> ConversationStore::append(const std::optional<std::string>& previousId,
                                                      const json::array& messages) {
-    const std::optional<std::string> id = freshResponseId();
+    const std::optional<std::string> id = RandomId::responseId();
     const Statement statement = prepare(
         database_, "INSERT INTO turns(id, previous, messages, created) VALUES (?1, ?2, ?3, ?4)");
     if (!id || !statement)

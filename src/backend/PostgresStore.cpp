@@ -80,14 +80,13 @@ awaitable<std::optional<std::string>> PostgresStore::append(std::optional<std::s
                                                             json::array messages) {
     auto work = [previous = std::move(previousId), text = json::serialize(messages)](
                     PostgresConnection& connection) -> std::optional<std::string> {
-        const std::optional<std::string> random = RandomId::hex(16);
-        if (!random)
+        const std::optional<std::string> id = RandomId::responseId();
+        if (!id)
             return std::nullopt;
-        const std::string id = "resp_" + *random;
         const std::optional<std::string_view> continued =
             previous ? std::optional<std::string_view>(*previous) : std::nullopt;
         if (!connection.execute("INSERT INTO turns (id, previous, messages) VALUES ($1, $2, $3)",
-                                {Row{id}, Row{continued}, Row{text}}))
+                                {Row{*id}, Row{continued}, Row{text}}))
             return std::nullopt;
         return id;
     };

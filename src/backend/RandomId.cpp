@@ -17,3 +17,8 @@ std::optional<std::string> RandomId::hex(std::size_t bytes) {
     }
     return id;
 }
+
+std::optional<std::string> RandomId::responseId() {
+    const std::optional<std::string> random = hex(16);
+    return random ? std::optional("resp_" + *random) : std::nullopt;
+}

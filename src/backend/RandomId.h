@@ -10,4 +10,6 @@
 namespace RandomId {
 // nullopt when the generator fails.
 std::optional<std::string> hex(std::size_t bytes);
+// A new answer's response id: "resp_" and 16 random bytes; nullopt as above.
+std::optional<std::string> responseId();
 } // namespace RandomId

@@ -110,6 +110,24 @@ HttpReply readReply(tcp::socket& socket) {
 }
 } // namespace
 
+HttpReply parseReply(const std::string& bytes) {
+    http::response_parser<http::string_body> parser;
+    parser.eager(true);
+    parser.body_limit(boost::none);
+    boost::system::error_code error;
+    boost::asio::const_buffer rest = boost::asio::buffer(bytes);
+    while (!parser.is_done() && !error && rest.size() > 0)
+        rest += parser.put(rest, error);
+    HttpReply reply;
+    reply.complete = parser.is_done();
+    if (parser.is_header_done()) {
+        reply.status = parser.get().result_int();
+        reply.contentType = std::string(parser.get()[http::field::content_type]);
+    }
+    reply.body = parser.get().body();
+    return reply;
+}
+
 HttpReply rawRequest(std::uint16_t port, const std::string& bytes) {
     boost::asio::io_context context;
     tcp::socket socket(context);

@@ -76,6 +76,9 @@ HttpReply httpRequest(std::uint16_t port, boost::beast::http::verb method,
 // Sends bytes as they stand and reads one response (as far as it comes).
 HttpReply rawRequest(std::uint16_t port, const std::string& bytes);
 HttpReply postJson(std::uint16_t port, const std::string& target, const boost::json::value& body);
+// The response in bytes already received from a socket (a chunked body decoded);
+// complete is false when they end before it does.
+HttpReply parseReply(const std::string& bytes);
 
 // The client side of the handshake: the token for an instant, and the token
 // derived from the token endpoint's answer (nullopt when it is unusable).

@@ -85,14 +85,9 @@ TEST(BackendStorage, ALockedDatabaseDelaysNoOtherClientAndLosesNoAnswer) {
     // The store gives up; the answer still arrives whole, without a response id.
     boost::asio::read(chat, boost::asio::dynamic_buffer(received), error);
     other.exec("ROLLBACK");
-    http::response_parser<http::string_body> parser;
-    parser.eager(true);
-    boost::system::error_code parseError;
-    boost::asio::const_buffer rest = boost::asio::buffer(received);
-    while (!parser.is_done() && !parseError && rest.size() > 0)
-        rest += parser.put(rest, parseError);
-    ASSERT_TRUE(parser.is_done()) << received.substr(0, 200) << " " << parseError.message();
-    const StreamedAnswer answer = readStream(parser.get().body());
+    const HttpReply reply = parseReply(received);
+    ASSERT_TRUE(reply.complete) << received.substr(0, 200);
+    const StreamedAnswer answer = readStream(reply.body);
     EXPECT_NE(answer.text.find("No model is configured"), std::string::npos);
     EXPECT_TRUE(answer.endsWithDone);
     EXPECT_TRUE(answer.responseIds.empty());

@@ -98,15 +98,10 @@ public:
     std::optional<StreamedAnswer> finish() {
         boost::system::error_code ignored; // the end of the connection
         boost::asio::read(socket_, boost::asio::dynamic_buffer(received_), ignored);
-        http::response_parser<http::string_body> parser;
-        parser.eager(true);
-        boost::system::error_code error;
-        boost::asio::const_buffer rest = boost::asio::buffer(received_);
-        while (!parser.is_done() && !error && rest.size() > 0)
-            rest += parser.put(rest, error);
-        if (!parser.is_done())
+        const HttpReply reply = parseReply(received_);
+        if (!reply.complete)
             return std::nullopt;
-        return readStream(parser.get().body());
+        return readStream(reply.body);
     }
 
 private:
